@@ -1,0 +1,201 @@
+#include "CommandLine.h"
+
+#include <chrono>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "DemoScene.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "scenes/Scenes.h"
+#include "texts/GameTexts.h"
+
+namespace twinfall {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            out = static_cast<T>(std::stod(text, &used));
+            return used == text.size();
+        } catch (...) {
+            return false;
+        }
+    } else {
+        const auto* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && p == end;
+    }
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 90 && h >= 160 &&
+           w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+void RegisterScenes(engine::Engine& engine) {
+    engine.RegisterScene("Demo", BuildDemoScene);
+    RegisterGameScenes(engine);
+}
+
+void InstallLanguage(const Options& options, const engine::Application& app) {
+    const std::string lang = options.lang;
+    const engine::Application* device = &app;
+    GameTexts::SetLanguageSource([lang, device] { return lang.empty() ? device->SystemLanguage() : lang; });
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            long n = 0;
+            if (!v) return r;
+            if (!ParseNumber(*v, n) || n < 0) return r.error = "--frames needs a whole number of at least 0, not '" + *v + "'", r;
+            o.frames = n;
+        } else if (a == "--seconds") {
+            const std::string* v = value("a number of seconds");
+            double s = 0;
+            if (!v) return r;
+            if (!ParseNumber(*v, s) || !(s >= 0)) return r.error = "--seconds needs a number of at least 0, not '" + *v + "'", r;
+            o.seconds = s;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return r;
+            if (!ParseNumber(*v, o.seed)) return r.error = "--seed needs a whole number, not '" + *v + "'", r;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return r;
+            if (v->empty()) return r.error = "--data-dir needs a folder", r;
+            o.dataDir = *v;
+        } else if (a == "--lang") {
+            const std::string* v = value("a language code");
+            if (!v) return r;
+            o.lang = *v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--size") {
+            const std::string* v = value("a size such as 540x960");
+            if (!v) return r;
+            if (!ParseSize(*v, o.width, o.height)) return r.error = "--size needs WIDTHxHEIGHT, such as 540x960, not '" + *v + "'", r;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file name");
+            if (!v) return r;
+            if (v->empty()) return r.error = "--screenshot needs a file name", r;
+            o.screenshot = *v;
+        } else if (a == "--after") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return r;
+            if (!ParseNumber(*v, o.after) || !(o.after >= 0)) return r.error = "--after needs a number of at least 0, not '" + *v + "'", r;
+        } else if (a == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return r;
+            o.scene = *v;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: twinfall [options]\n"
+           "  --headless             run without a window on a simulated clock\n"
+           "  --frames N             headless: run N frames (1/60 s each)\n"
+           "  --seconds N            headless: run N simulated seconds\n"
+           "  --scene NAME           start in the scene NAME\n"
+           "  --fullscreen           play full screen\n"
+           "  --size WxH             window size in pixels (540x960 by default)\n"
+           "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
+           "  --after SECONDS        screenshot: simulated seconds to run first\n"
+           "  --seed S               seed of the random source\n"
+           "  --data-dir DIR         keep records and settings in DIR\n"
+           "  --lang CODE            language: en fr de es pt ru tr ja ko zh zh-Hans zh-Hant\n"
+           "  --verbose              print diagnostics\n"
+           "  --version              print the version\n"
+           "  --help                 print this help\n";
+}
+
+int Run(const Options& options) {
+    if (options.help) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "twinfall " << TWINFALL_VERSION << "\n";
+        return 0;
+    }
+    engine::Log::SetVerbose(options.verbose);
+    if (!options.headless) {
+        std::cerr << "twinfall: this build has no window yet; run it with --headless\n";
+        return 2;
+    }
+
+    engine::HeadlessOptions ho;
+    ho.dataDir = options.dataDir;
+    ho.seed = options.seed;
+    engine::HeadlessRunner runner(ho);
+    InstallLanguage(options, runner.app());
+    RegisterScenes(runner.engine());
+    std::string scene = options.scene;
+    if (scene.empty()) scene = runner.engine().HasScene(kFirstScene) ? kFirstScene : "Demo";
+    if (!runner.engine().HasScene(scene)) {
+        std::cerr << "twinfall: no scene named '" << scene << "'\n";
+        return 2;
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    runner.Load(scene);
+    long frames = 0;
+    const long frameLimit = options.frames ? *options.frames : -1;
+    const double secondLimit = options.seconds ? *options.seconds : (options.frames ? -1.0 : 10.0);
+    while (!runner.app().quitRequested()) {
+        if (frameLimit >= 0 && frames >= frameLimit) break;
+        if (secondLimit >= 0 && runner.now() >= secondLimit - 1e-9) break;
+        runner.Frame();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("{\"scene\":\"%s\",\"frames\":%ld,\"simulated_seconds\":%.3f,\"wall_seconds\":%.3f}\n",
+                runner.scene().name().c_str(), frames, runner.now(), wall);
+    return 0;
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "twinfall: " << parsed.error << "\n";
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    return Run(parsed.options);
+}
+
+}  // namespace twinfall

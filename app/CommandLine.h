@@ -1,0 +1,59 @@
+#pragma once
+// The command line of twinfall: parsing into Options, and running what they ask for.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Application;
+}  // namespace engine
+
+namespace twinfall {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool verbose = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string dataDir;
+    std::string lang;
+    std::string scene;
+    unsigned long long seed = 1;
+    // Window.
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    // Offscreen screenshot.
+    std::string screenshot;
+    double after = 0.0;
+};
+
+/// The scene the game opens on.
+inline constexpr const char* kFirstScene = "StartGameUI";
+
+struct ParseResult {
+    Options options;
+    /// Empty when the command line is valid.
+    std::string error;
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+void PrintUsage(std::ostream& out);
+
+/// Registers every scene of the program with `engine`.
+void RegisterScenes(engine::Engine& engine);
+/// Points the game's texts at `--lang` or, without it, at the device's language report.
+void InstallLanguage(const Options& options, const engine::Application& app);
+
+/// Runs the program as the options say; returns the process exit status.
+int Run(const Options& options);
+
+/// Entry point: parses, reports errors (status 2) and runs.
+int Main(int argc, char** argv);
+
+}  // namespace twinfall

@@ -1,0 +1,90 @@
+#pragma once
+// Sound behind a narrow device interface. Clips are named buffers of mono float samples that the
+// game synthesises at start-up; an AudioSource plays one clip on a voice of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void AddClip(const AudioClip& clip) = 0;
+    /// Starts `clip` from its beginning on `voice`, replacing what the voice played.
+    virtual void Play(int voice, const std::string& clip, bool loop, float volume) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void Pause(int voice) = 0;
+    virtual void Resume(int voice) = 0;
+    virtual bool IsPlaying(int voice) const = 0;
+    /// A fresh voice number for a new source.
+    virtual int NewVoice() = 0;
+};
+
+/// Silent device that records every call, for headless runs and tests.
+class RecordingAudio : public AudioDevice {
+public:
+    struct Call {
+        enum Kind { Play, Stop, Pause, Resume } kind;
+        int voice;
+        std::string clip;
+    };
+    void AddClip(const AudioClip& clip) override { clips.push_back(clip.name); }
+    void Play(int voice, const std::string& clip, bool loop, float volume) override;
+    void Stop(int voice) override;
+    void Pause(int voice) override;
+    void Resume(int voice) override;
+    bool IsPlaying(int voice) const override;
+    int NewVoice() override { return nextVoice_++; }
+    /// Number of Play calls of `clip`.
+    int PlayCount(const std::string& clip) const;
+
+    std::vector<std::string> clips;
+    std::vector<Call> calls;
+
+private:
+    struct Voice {
+        std::string clip;
+        bool playing = false;
+        bool paused = false;
+    };
+    std::vector<Voice> voices_;
+    Voice& At(int voice);
+    int nextVoice_ = 0;
+};
+
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    std::string clip;
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnAwake = false;
+
+    AudioSource() = default;
+    AudioSource(const AudioSource& o) : ComponentOf(o), clip(o.clip), loop(o.loop), volume(o.volume),
+                                        playOnAwake(o.playOnAwake) {}
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Plays the clip from its start.
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;
+
+private:
+    AudioDevice* Device() const;
+    int voice_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// Base of every behaviour attached to a GameObject. The engine calls the virtual hooks in the
+// frame order documented in Engine.h; a component's Start runs at the beginning of its first
+// frame, not when its object is made. Components are copied field by field by Instantiate
+// through Clone(), which ComponentOf<T> implements with T's copy constructor.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider2D;
+class Collider3D;
+class Services;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    /// Copies field values only: the owner, the started state and the routines stay behind.
+    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    /// A deep copy of this component's field values, not yet attached to any object.
+    virtual std::shared_ptr<Component> Clone() const = 0;
+
+    // Lifecycle hooks, all optional.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnTriggerEnter(Collider3D&) {}
+    virtual void OnTriggerExit(Collider3D&) {}
+    /// The window gained (true) or lost (false) the input focus.
+    virtual void OnApplicationFocus(bool) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Services& services() const;
+    const std::string& tag() const;
+
+    /// Disabled components get no Start, Update or FixedUpdate calls; renderers and labels are hidden.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Its Start has run.
+    bool hasStarted() const { return started_; }
+    /// It has been added to an object.
+    bool attached() const { return owner_ != nullptr; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren() const;
+
+    /// Starts a routine owned by this component; its first step runs now, up to its first wait.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+    template <class T = Component>
+    Ref<T> ref() {
+        return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+    }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awoken_ = false;
+    bool destroyPending_ = false;
+};
+
+/// CRTP helper giving a component its Clone() from its copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::shared_ptr<Component> Clone() const override {
+        return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The frame loop. One frame, in order:
+//   1. input is read (Input::BeginFrame);
+//   2. pending Starts run (a component's Start at the beginning of its first frame);
+//   3. physics steps, as many as the accumulated scaled time asks (0.02 s each, none at time
+//      scale 0): every FixedUpdate, then the 2D and 3D steps, then trigger callbacks;
+//   4. UI taps are routed to buttons and toggles, then every Update runs;
+//   5. routines whose wait is over resume;
+//   6. deferred destruction, then a requested scene load;
+//   7. the back end draws.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/Services.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+public:
+    explicit Engine(Services& services);
+    ~Engine();
+
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+    /// Loads a scene now (used at start-up); false for an unknown name.
+    bool LoadNow(const std::string& name);
+    /// Runs one frame of `unscaledDt` seconds.
+    void Frame(float unscaledDt);
+    /// Reports a change of window focus to the scene's components (at the next frame).
+    void SetFocus(bool focused);
+
+    Scene* scene() const { return scene_.get(); }
+    Services& services() const { return *services_; }
+    /// Canvas size in pixels, for routing pointer positions to the UI.
+    void SetScreen(int width, int height) { services_->screen = {width, height}; }
+
+private:
+    Services* services_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::unique_ptr<Scene> scene_;
+    std::string requested_;
+    int focusEvent_ = -1;  // -1 none, 0 lost, 1 gained
+};
+
+}  // namespace engine

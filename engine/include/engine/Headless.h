@@ -1,0 +1,98 @@
+#pragma once
+// The headless back end: no window, a fixed frame time, a simulated device clock, scripted
+// input, silent audio that records what was played, and a store in memory or in a folder.
+// Tests, tools and benchmarks drive scenes through it exactly as the window would.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Services.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+struct HeadlessOptions {
+    /// Seconds of one frame.
+    float frameTime = 1.0f / 60.0f;
+    /// Folder of the SQLite store; empty keeps the store in memory.
+    std::string dataDir;
+    /// The system language report the device gives.
+    std::string language;
+    uint64_t seed = 1;
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(HeadlessOptions options = {});
+    ~HeadlessRunner();
+
+    Engine& engine() { return *engine_; }
+    Services& services() { return services_; }
+    Scene& scene() { return *engine_->scene(); }
+    RecordingAudio& audio() { return audio_; }
+    RecordingApplication& app() { return app_; }
+    SimulatedClock& clock() { return clock_; }
+    KeyValueStore& store() { return *store_; }
+    const HeadlessOptions& options() const { return options_; }
+
+    /// Loads a registered scene now; false when no scene has that name.
+    bool Load(const std::string& name);
+    /// Runs one frame (scripted input that is due is delivered first).
+    void Frame();
+    void Frames(int n);
+    /// Runs frames until `seconds` of simulated real time have passed.
+    void Seconds(double seconds);
+    /// Runs frames while `keepGoing()` holds, at most `maxSeconds`; true if it stopped by itself.
+    bool RunWhile(const std::function<bool()>& keepGoing, double maxSeconds);
+    /// Simulated real seconds since the runner began.
+    double now() const { return services_.time.unscaledTime(); }
+
+    // Scripted input. Times are simulated seconds from now; an event is delivered to the first
+    // frame that starts at or after its time. Positions are window pixels, origin bottom-left.
+    void PressAt(double delay, Vector2 pos);
+    void ReleaseAt(double delay, Vector2 pos);
+    /// Press now and release after `duration` seconds.
+    void Tap(Vector2 pos, double duration = 0.05);
+    void TouchBeginAt(double delay, int finger, Vector2 pos);
+    void TouchMoveAt(double delay, int finger, Vector2 pos);
+    void TouchEndAt(double delay, int finger, Vector2 pos);
+    void TouchCancelAt(double delay, int finger);
+    void BackAt(double delay);
+    void FocusAt(double delay, bool focused);
+    /// Taps the centre of a UI element (an object with a RectTransform) with the pointer.
+    void Click(const GameObject& element);
+    /// The window pixel of a canvas point.
+    Vector2 CanvasToScreen(Vector2 canvas) const;
+
+    // Queries of what a player would see.
+    GameObject* Find(const std::string& name) const;
+    /// The text of the first label on the named object or among its children; "" if none.
+    std::string LabelText(const std::string& name) const;
+
+private:
+    struct Scripted {
+        double at;
+        long order;
+        std::function<void()> apply;
+    };
+    void Schedule(double delay, std::function<void()> apply);
+    HeadlessOptions options_;
+    Services services_;
+    RecordingAudio audio_;
+    RecordingApplication app_;
+    SimulatedClock clock_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<Scripted> script_;
+    long order_ = 0;
+};
+
+}  // namespace engine

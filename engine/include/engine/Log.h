@@ -1,0 +1,48 @@
+#pragma once
+// The application log: information and error lines through spdlog, safe from any thread.
+// Tests attach a LogCapture to read the lines back.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+namespace Log {
+void Info(std::string_view line);
+void Error(std::string_view line);
+/// Verbose diagnostics, shown only with --verbose.
+void Debug(std::string_view line);
+void SetVerbose(bool verbose);
+/// Silences the console (tests and headless tools keep only captured lines).
+void SetConsole(bool enabled);
+}  // namespace Log
+
+struct LogLine {
+    bool error = false;
+    std::string text;
+};
+
+/// Collects every line logged while it exists.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> lines() const;
+    /// Lines whose text equals `text` exactly.
+    int Count(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Count(text) > 0; }
+    void Clear();
+
+    struct Sink;
+
+private:
+    std::shared_ptr<Sink> sink_;
+};
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#pragma once
+// 2D physics on Box2D. World units are about a metre. Every collider of this game is a trigger,
+// but solid colliders work too. Trigger enter, stay and exit come from comparing the set of
+// overlapping collider pairs after each step with the set before it, sorted by the colliders'
+// creation order, so callbacks arrive in the same order on every run. A collider that is
+// destroyed or hidden while overlapping sends exit to the other side.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Scene;
+class Collider2D;
+class Rigidbody2D;
+
+enum class BodyType2D { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+/// Freeze flags of a Rigidbody2D, combined with |.
+struct RigidbodyConstraints2D {
+    static constexpr unsigned None = 0;
+    static constexpr unsigned FreezePositionX = 1;
+    static constexpr unsigned FreezePositionY = 2;
+    static constexpr unsigned FreezeRotation = 4;
+    static constexpr unsigned FreezePosition = FreezePositionX | FreezePositionY;
+    static constexpr unsigned FreezeAll = FreezePosition | FreezeRotation;
+};
+
+/// The scene's 2D world.
+class Physics2D {
+public:
+    explicit Physics2D(Scene& scene);
+    ~Physics2D();
+    Physics2D(const Physics2D&) = delete;
+    Physics2D& operator=(const Physics2D&) = delete;
+
+    Vector2 gravity() const;
+    void setGravity(Vector2 g);
+
+    /// One step of `dt` seconds: bodies synced, the world stepped, trigger callbacks sent.
+    void Step(float dt);
+
+    b2World& world() { return *world_; }
+    Scene& scene() const { return *scene_; }
+
+    // Engine side.
+    void Register(Collider2D* c);
+    void Unregister(Collider2D* c);
+    void Register(Rigidbody2D* b);
+    void Unregister(Rigidbody2D* b);
+    uint64_t NextSerial() { return ++serial_; }
+    /// Number of overlapping pairs after the last step.
+    size_t overlapCount() const { return overlaps_.size(); }
+
+private:
+    struct Pair {
+        uint64_t a, b;  // serials, a < b
+        std::weak_ptr<Component> ca, cb;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    void SyncBeforeStep();
+    void SyncAfterStep();
+    void CollectOverlaps(std::vector<Pair>& out);
+    void Dispatch();
+    Scene* scene_;
+    std::unique_ptr<b2World> world_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Pair> overlaps_;
+    std::vector<Pair> current_;
+    uint64_t serial_ = 0;
+};
+
+class Rigidbody2D : public ComponentOf<Rigidbody2D> {
+public:
+    Rigidbody2D() = default;
+    Rigidbody2D(const Rigidbody2D& o);
+    ~Rigidbody2D() override;
+
+    BodyType2D bodyType() const { return settings_.type; }
+    void setBodyType(BodyType2D t);
+    Vector2 velocity() const;
+    void setVelocity(Vector2 v);
+    float angularVelocity() const;
+    void setAngularVelocity(float degPerSecond);
+    Vector2 position() const;
+    void setPosition(Vector2 p);
+    /// Degrees about z.
+    float rotation() const;
+    float gravityScale() const;
+    void setGravityScale(float g);
+    unsigned constraints() const { return settings_.constraints; }
+    void setConstraints(unsigned c);
+    /// Kilograms; by default the colliders' area at density 1.
+    float mass() const;
+    void setMass(float m);
+    float linearDamping() const { return settings_.linearDamping; }
+    void setLinearDamping(float d);
+    /// Force: applied over the next step (dv = F dt / m). Impulse: dv = F / m at once.
+    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
+
+    // Engine side.
+    b2Body* body() const { return body_; }
+    b2Body* EnsureBody();
+    void DestroyBody();
+    void Awake() override;
+    void OnDestroy() override;
+    void AfterStep();
+    void BeforeStep();
+    /// Moves the body to the object's world position and turn about z.
+    void SyncFromTransform();
+
+private:
+    friend class Physics2D;
+    friend class Collider2D;
+    struct Settings {
+        BodyType2D type = BodyType2D::Dynamic;
+        Vector2 velocity{};
+        float angularVelocity = 0.0f;
+        float gravityScale = 1.0f;
+        unsigned constraints = RigidbodyConstraints2D::None;
+        float mass = -1.0f;  // < 0: from the colliders
+        float linearDamping = 0.0f;
+    } settings_;
+    void ApplyMass();
+    Physics2D* physics_ = nullptr;
+    b2Body* body_ = nullptr;
+    Vector2 frozenPosition_{};
+};
+
+class Collider2D : public Component {
+public:
+    Collider2D() = default;
+    Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+    ~Collider2D() override;
+
+    bool isTrigger = true;
+    Vector2 offset{};
+
+    /// Rebuilds the fixture on the next step, after a change of shape or scale.
+    void MarkDirty() { dirty_ = true; }
+    Rigidbody2D* attachedRigidbody() const;
+    uint64_t serial() const { return serial_; }
+
+    // Engine side.
+    void Awake() override;
+    void OnDestroy() override;
+    void Sync();
+    void DestroyFixture();
+
+protected:
+    /// Adds this collider's fixture(s) to `body`, in the body's frame, scaled by `scale`.
+    virtual void BuildShape(b2Body& body, Vector2 scale) = 0;
+    void AddPolygon(b2Body& body, const std::vector<Vector2>& pts);
+    std::vector<b2Fixture*> fixtures_;
+
+private:
+    friend class Physics2D;
+    friend class Rigidbody2D;
+    Physics2D* physics_ = nullptr;
+    b2Body* staticBody_ = nullptr;
+    b2Body* builtOn_ = nullptr;
+    Vector2 builtScale_{};
+    Vector2 staticPos_{};
+    float staticAngle_ = 0.0f;
+    bool dirty_ = true;
+    uint64_t serial_ = 0;
+};
+
+class BoxCollider2D : public ComponentOf<BoxCollider2D, Collider2D> {
+public:
+    Vector2 size{1, 1};
+
+protected:
+    void BuildShape(b2Body& body, Vector2 scale) override;
+};
+
+class CircleCollider2D : public ComponentOf<CircleCollider2D, Collider2D> {
+public:
+    float radius = 0.5f;
+
+protected:
+    void BuildShape(b2Body& body, Vector2 scale) override;
+};
+
+/// A convex polygon (split into convex pieces by fan when it has more than eight points).
+class PolygonCollider2D : public ComponentOf<PolygonCollider2D, Collider2D> {
+public:
+    std::vector<Vector2> points;
+
+protected:
+    void BuildShape(b2Body& body, Vector2 scale) override;
+};
+
+/// The editable outline of an object: control points in local units, closed. Its collider
+/// (OutlineCollider2D) and its renderer (Shape::Outline) both follow the points.
+class Outline : public ComponentOf<Outline> {
+public:
+    std::vector<Vector2> points;
+    int pointCount() const { return static_cast<int>(points.size()); }
+    /// Moves control point `index`; the collider on the object rebuilds.
+    void SetPosition(int index, Vector2 p);
+};
+
+class OutlineCollider2D : public ComponentOf<OutlineCollider2D, Collider2D> {
+protected:
+    void BuildShape(b2Body& body, Vector2 scale) override;
+};
+
+}  // namespace engine

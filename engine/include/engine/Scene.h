@@ -1,0 +1,129 @@
+#pragma once
+// A loaded scene: its objects, templates, physics worlds and running routines. The Engine drives
+// it through the phases of a frame; game code uses the queries and the object operations.
+
+#include <coroutine>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
+#include "engine/Routine.h"
+#include "engine/Services.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene(std::string name, Services& services);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Services& services() const { return *services_; }
+    Time& time() const { return services_->time; }
+    Physics2D& physics2D() { return physics2D_; }
+    Physics3D& physics3D() { return physics3D_; }
+
+    /// A new active object at the origin, optionally under `parent`.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// A new template: kept out of the world until copied by Instantiate.
+    GameObject& CreateTemplate(std::string name);
+    /// A deep copy of `original` (components with their field values, and children), placed at
+    /// `position` and `rotation` (world values), not a template. Its Start runs next frame.
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
+    GameObject& Instantiate(const GameObject& original) {
+        return Instantiate(original, original.transform().localPosition(), original.transform().localRotation());
+    }
+
+    /// Removes the object and its children at the end of the frame (or after `delay` seconds of
+    /// scaled time).
+    void Destroy(GameObject& object, float delay = 0.0f);
+    /// Removes one component at the end of the frame.
+    void Destroy(Component& component);
+
+    /// The first active object with the tag, in creation order, or nullptr.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// The first active object with the name, or nullptr.
+    GameObject* Find(std::string_view name) const;
+    /// The first enabled component of type T on an active object.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects_) {
+            if (o->destroyPending_ || !o->activeInHierarchy() || o->isTemplate()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyPending_ || !o->activeInHierarchy() || o->isTemplate()) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    /// Every object, templates included, in creation order.
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+    /// Asks for another scene at the end of this frame.
+    void LoadScene(const std::string& name);
+
+    // Frame phases, called by the Engine in this order.
+    void RunPendingStarts();
+    void FixedStep();
+    void Update();
+    void ResumeRoutines();
+    void EndOfFrame();
+    /// Sends OnApplicationFocus to every active component.
+    void SendFocus(bool focused);
+
+    // Engine side.
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+    void OnAttached(Component& c);
+    UIInput& uiInput() { return uiInput_; }
+    size_t routineCount() const { return routines_.size(); }
+
+private:
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+        WaitClock clock;
+        double readyAt;
+        bool running = false;
+    };
+    void Schedule(RoutineEntry& e);
+    void Resume(RoutineEntry& e);
+    void CopyChildren(const GameObject& from, GameObject& to);
+    void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
+    void RemoveObjects(const std::vector<GameObject*>& doomed);
+
+    std::string name_;
+    Services* services_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> scratch_;
+    Physics2D physics2D_;
+    Physics3D physics3D_;
+    UIInput uiInput_;
+    bool destroying_ = false;
+};
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline Scene& Component::scene() const { return owner_->scene(); }
+inline Services& Component::services() const { return owner_->scene().services(); }
+inline const std::string& Component::tag() const { return owner_->tag(); }
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// What the platform gives a running scene: time, input, randomness, the store, sound, the
+// device and the scene loader. One Services object outlives every scene of the process.
+
+#include <functional>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct ScreenInfo {
+    /// The drawable size in pixels (what pointer positions refer to).
+    int width = 540;
+    int height = 960;
+};
+
+class Services {
+public:
+    Time time;
+    Input input;
+    Random random;
+    ScreenInfo screen;
+    KeyValueStore* store = nullptr;
+    AudioDevice* audio = nullptr;
+    Application* app = nullptr;
+    DeviceClock* clock = nullptr;
+    /// Asks the engine to load a scene at the end of the frame.
+    std::function<void(const std::string&)> loadScene;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Frame and physics-step timing. The Engine advances it; game code reads it.
+
+namespace engine {
+
+class Time {
+public:
+    /// Multiplier of scaled time; 0 freezes physics, scaled waits and deltaTime.
+    float timeScale = 1.0f;
+    /// Seconds of one physics step; 0.02 by default.
+    float fixedDeltaTime = 0.02f;
+    /// Largest frame time taken into account (seconds), so a stall cannot run away.
+    float maximumDeltaTime = 1.0f / 3.0f;
+
+    /// Scaled seconds of this frame; inside FixedUpdate, the physics step length.
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime * (timeScale > 0 ? 1.0f : 0.0f) : deltaTime_; }
+    /// Unscaled seconds of this frame.
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    /// Scaled seconds since the scene started; inside FixedUpdate, the physics clock.
+    double time() const { return inFixedStep_ ? fixedTime_ : time_; }
+    /// Unscaled seconds since the process's first frame.
+    double unscaledTime() const { return unscaledTime_; }
+    double fixedTime() const { return fixedTime_; }
+    long frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // Engine side.
+    void BeginFrame(float unscaledDt);
+    void SetInFixedStep(bool v) { inFixedStep_ = v; }
+    void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
+    /// Scaled time since the scene began starts again from zero.
+    void ResetSceneClock() { time_ = 0.0; fixedTime_ = 0.0; accumulator_ = 0.0; }
+    /// Number of physics steps this frame asks for (consumes the accumulator).
+    int TakeFixedSteps();
+
+private:
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double fixedTime_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double accumulator_ = 0.0;
+    long frameCount_ = 0;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace engine

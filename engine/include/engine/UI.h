@@ -1,0 +1,107 @@
+#pragma once
+// The user-interface model: a canvas of 1080 x 1920 reference units scaled to the window,
+// anchored rectangles, labels, buttons and toggles. Panels are objects shown and hidden whole.
+// Reference units have the origin at the canvas's bottom-left corner, y up.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+/// Marks the root of a UI tree.
+class Canvas : public ComponentOf<Canvas> {
+public:
+    Vector2 referenceResolution{1080, 1920};
+    int sortingOrder = 0;
+};
+
+/// Placement of a UI element inside its parent's rectangle.
+class RectTransform : public ComponentOf<RectTransform> {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{};
+    Vector2 sizeDelta{100, 100};
+
+    /// The rectangle in canvas reference units.
+    Rect WorldRect() const;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public ComponentOf<Text> {
+public:
+    std::string text;
+    /// Reference units (canvas pixels at 1080 x 1920).
+    float fontSize = 48;
+    Color color{1, 1, 1, 1};
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
+};
+
+/// A filled rectangle or rounded panel behind UI elements.
+class Image : public ComponentOf<Image> {
+public:
+    Color color{1, 1, 1, 1};
+    float cornerRadius = 0;
+    /// Name of a generated icon drawn inside the rectangle; empty for a plain fill.
+    std::string icon;
+    /// Receives pointer hits (and so blocks what lies below it).
+    bool raycastTarget = false;
+};
+
+class Button : public ComponentOf<Button> {
+public:
+    Button() = default;
+    Button(const Button& o) : ComponentOf(o), interactable(o.interactable) {}
+    bool interactable = true;
+    /// Handlers are wiring of the scene, not field values: clones start without them.
+    std::vector<std::function<void()>> onClick;
+    void AddListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
+    /// What a completed tap on the button does: runs the handlers if it can be used.
+    void Click();
+};
+
+class Toggle : public ComponentOf<Toggle> {
+public:
+    Toggle() = default;
+    Toggle(const Toggle& o) : ComponentOf(o), interactable(o.interactable), isOn_(o.isOn_) {}
+    bool interactable = true;
+    std::vector<std::function<void(bool)>> onValueChanged;
+    void AddListener(std::function<void(bool)> f) { onValueChanged.push_back(std::move(f)); }
+
+    bool isOn() const { return isOn_; }
+    /// Sets the state; the handlers run only when the state changes.
+    void setIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void Click();
+
+private:
+    bool isOn_ = false;
+};
+
+/// Routes pointer taps to buttons and toggles: pressed and released over the same element.
+class UIInput {
+public:
+    /// `pointer` in canvas reference units.
+    void Process(class Scene& scene, bool down, bool up, Vector2 pointer);
+
+private:
+    Ref<Component> pressed_;
+};
+
+/// Converts window pixels to canvas reference units for a letterboxed 9:16 canvas.
+Vector2 ScreenToCanvas(Vector2 pixel, int screenWidth, int screenHeight, Vector2 reference = {1080, 1920});
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/Component.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && !owner_->isTemplate() && owner_->activeInHierarchy();
+}
+
+void Component::StartCoroutine(Routine routine) { scene().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopAllCoroutines() { scene().StopRoutines(*this); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/Engine.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+Engine::Engine(Services& services) : services_(&services) {
+    services_->loadScene = [this](const std::string& name) { requested_ = name; };
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    services_->loadScene = nullptr;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool Engine::LoadNow(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::Error("No scene named '" + name + "'");
+        return false;
+    }
+    scene_.reset();  // the old scene's objects go before the new scene's are made
+    scene_ = std::make_unique<Scene>(name, *services_);
+    it->second(*scene_);
+    return true;
+}
+
+void Engine::SetFocus(bool focused) { focusEvent_ = focused ? 1 : 0; }
+
+void Engine::Frame(float unscaledDt) {
+    Services& s = *services_;
+    s.time.BeginFrame(unscaledDt);
+    s.input.BeginFrame(unscaledDt);
+    if (!scene_) return;
+    Scene& scene = *scene_;
+    if (focusEvent_ >= 0) {
+        scene.SendFocus(focusEvent_ == 1);
+        focusEvent_ = -1;
+    }
+    scene.RunPendingStarts();
+    const int steps = s.time.TakeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        s.time.AdvanceFixed();
+        s.time.SetInFixedStep(true);
+        scene.FixedStep();
+        s.time.SetInFixedStep(false);
+    }
+    const Input& in = s.input;
+    if (in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0)) {
+        const Vector2 p = ScreenToCanvas(in.mousePosition(), s.screen.width, s.screen.height);
+        scene.uiInput().Process(scene, in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), p);
+    }
+    scene.Update();
+    scene.ResumeRoutines();
+    scene.EndOfFrame();
+    if (!requested_.empty()) {
+        const std::string name = std::move(requested_);
+        requested_.clear();
+        LoadNow(name);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/GameObject.h"
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->gameObject().active_) return false;
+    }
+    return true;
+}
+
+bool GameObject::isTemplate() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (t->gameObject().template_) return true;
+    }
+    return false;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (!active && !isTemplate()) {
+        // Hiding an object ends the routines of everything under it.
+        std::vector<GameObject*> stack{this};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (const auto& c : o->components_) scene_->StopRoutines(*c);
+            for (Transform* child : o->transform_.children()) stack.push_back(&child->gameObject());
+        }
+    }
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+    component->owner_ = this;
+    components_.push_back(component);
+    scene_->OnAttached(*component);
+}
+
+}  // namespace engine

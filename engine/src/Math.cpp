@@ -1,0 +1,79 @@
+#include "engine/Math.h"
+
+namespace engine {
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
+    const float len = axis.magnitude();
+    if (len == 0.0f) return identity();
+    const float half = degrees * kDeg2Rad * 0.5f;
+    const float s = std::sin(half) / len;
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
+    // Extrinsic z, x, y: q = qy * qx * qz.
+    const Quaternion qx = AngleAxis(xDeg, {1, 0, 0});
+    const Quaternion qy = AngleAxis(yDeg, {0, 1, 0});
+    const Quaternion qz = AngleAxis(zDeg, {0, 0, 1});
+    return qy * qx * qz;
+}
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+    // v' = v + 2w(u x v) + 2 u x (u x v)
+    const Vector3 u{x, y, z};
+    auto cross = [](Vector3 a, Vector3 b) {
+        return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const Vector3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+}
+
+Quaternion Quaternion::Normalized() const {
+    const float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n == 0.0f) return identity();
+    return {x / n, y / n, z / n, w / n};
+}
+
+static float Wrap360(float deg) {
+    float d = std::fmod(deg, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    // Inverse of q = qy * qx * qz, from the rotation matrix.
+    const Quaternion q = Normalized();
+    const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
+    const double m12 = 2.0 * (qy * qz - qw * qx);  // row 1, column 2
+    double sx = -m12;
+    if (sx > 1.0) sx = 1.0;
+    if (sx < -1.0) sx = -1.0;
+    const double ax = std::asin(sx);
+    double ay = 0.0;
+    double az = 0.0;
+    if (std::abs(sx) < 0.9999999) {
+        const double m02 = 2.0 * (qx * qz + qw * qy);
+        const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+        const double m10 = 2.0 * (qx * qy + qw * qz);
+        const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+        ay = std::atan2(m02, m22);
+        az = std::atan2(m10, m11);
+    } else {
+        const double m01 = 2.0 * (qx * qy - qw * qz);
+        const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        ay = 0.0;
+        az = std::atan2(-m01, m00);
+    }
+    return {Wrap360(static_cast<float>(ax * kRad2Deg)), Wrap360(static_cast<float>(ay * kRad2Deg)),
+            Wrap360(static_cast<float>(az * kRad2Deg))};
+}
+
+}  // namespace engine

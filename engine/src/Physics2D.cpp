@@ -1,0 +1,510 @@
+// The 2D world. Bodies and fixtures are made lazily, in the sync before each step, once their
+// components have started; so an object joins the simulation in the first physics step after
+// its first frame began, and a template never does. Transforms written by game code reach the
+// body at once (Transform::PushToPhysics); after each step the bodies' poses are written back.
+
+#include "engine/Physics2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+b2Vec2 V(Vector2 v) { return {v.x, v.y}; }
+Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
+
+enum class TriggerKind { Enter, Stay, Exit };
+
+void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
+    if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
+    const auto& comps = receiver.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->enabled()) continue;
+        switch (kind) {
+            case TriggerKind::Enter: c->OnTriggerEnter2D(other); break;
+            case TriggerKind::Stay: c->OnTriggerStay2D(other); break;
+            case TriggerKind::Exit: c->OnTriggerExit2D(other); break;
+        }
+    }
+}
+
+float ZAngleDeg(const Transform& t) {
+    const Quaternion q = t.rotation();
+    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w) * kRad2Deg;
+    return t.eulerAngles().z;
+}
+}  // namespace
+
+// ---------------- Physics2D ----------------
+
+Physics2D::Physics2D(Scene& scene) : scene_(&scene), world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {}
+
+Physics2D::~Physics2D() {
+    for (Collider2D* c : colliders_) c->physics_ = nullptr;
+    for (Rigidbody2D* b : bodies_) b->physics_ = nullptr;
+}
+
+Vector2 Physics2D::gravity() const { return V(world_->GetGravity()); }
+void Physics2D::setGravity(Vector2 g) { world_->SetGravity(V(g)); }
+
+void Physics2D::Register(Collider2D* c) {
+    c->physics_ = this;
+    c->serial_ = NextSerial();
+    colliders_.push_back(c);
+}
+
+void Physics2D::Unregister(Collider2D* c) {
+    std::erase(colliders_, c);
+    c->DestroyFixture();
+    if (c->staticBody_) {
+        world_->DestroyBody(c->staticBody_);
+        c->staticBody_ = nullptr;
+    }
+    c->physics_ = nullptr;
+    // The other side of every overlap this collider had sees it leave.
+    const uint64_t id = c->serial_;
+    if (std::none_of(overlaps_.begin(), overlaps_.end(), [id](const Pair& p) { return p.a == id || p.b == id; })) return;
+    std::vector<Pair> gone;
+    std::erase_if(overlaps_, [&](const Pair& p) {
+        if (p.a != id && p.b != id) return false;
+        gone.push_back(p);
+        return true;
+    });
+    for (const Pair& p : gone) {
+        auto other = (p.a == id ? p.cb : p.ca).lock();
+        if (other) SendTo(other->gameObject(), TriggerKind::Exit, *c);
+    }
+}
+
+void Physics2D::Register(Rigidbody2D* b) {
+    b->physics_ = this;
+    bodies_.push_back(b);
+}
+
+void Physics2D::Unregister(Rigidbody2D* b) {
+    std::erase(bodies_, b);
+    b->DestroyBody();
+    b->physics_ = nullptr;
+}
+
+void Physics2D::SyncBeforeStep() {
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->hasStarted()) continue;
+        b2Body* body = b->EnsureBody();
+        if (!body) continue;
+        const bool want = b->enabled() && b->gameObject().activeInHierarchy();
+        if (body->IsEnabled() != want) body->SetEnabled(want);
+        b->BeforeStep();
+    }
+    for (Collider2D* c : colliders_) {
+        if (c->hasStarted()) c->Sync();
+    }
+}
+
+void Physics2D::SyncAfterStep() {
+    for (Rigidbody2D* b : bodies_) {
+        if (b->body_ && b->body_->IsEnabled()) b->AfterStep();
+    }
+}
+
+void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
+    out.clear();
+    for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
+        if (!contact->IsTouching()) continue;
+        auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+        if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
+        if (a->serial_ > b->serial_) std::swap(a, b);
+        out.push_back({a->serial_, b->serial_, a->weak_from_this(), b->weak_from_this()});
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void Physics2D::Dispatch() {
+    CollectOverlaps(current_);
+    // Pairs are visited in serial order: enter for new pairs, stay for lasting ones, exit for
+    // pairs that ended in this step.
+    std::swap(overlaps_, current_);
+    const std::vector<Pair>& now = overlaps_;
+    const std::vector<Pair>& before = current_;
+    auto send = [](const Pair& p, TriggerKind kind) {
+        auto a = p.ca.lock();
+        auto b = p.cb.lock();
+        if (!a || !b) return;
+        auto& ca = static_cast<Collider2D&>(*a);
+        auto& cb = static_cast<Collider2D&>(*b);
+        SendTo(ca.gameObject(), kind, cb);
+        SendTo(cb.gameObject(), kind, ca);
+    };
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < now.size()) {
+        if (j == now.size() || (i < before.size() && before[i] < now[j])) {
+            send(before[i++], TriggerKind::Exit);
+        } else if (i == before.size() || now[j] < before[i]) {
+            send(now[j++], TriggerKind::Enter);
+        } else {
+            send(now[j++], TriggerKind::Stay);
+            ++i;
+        }
+    }
+}
+
+void Physics2D::Step(float dt) {
+    SyncBeforeStep();
+    world_->Step(dt, 8, 3);
+    SyncAfterStep();
+    Dispatch();
+}
+
+// ---------------- Rigidbody2D ----------------
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o) : ComponentOf(o), settings_(o.settings_) {
+    if (o.body_) {
+        settings_.velocity = o.velocity();
+        settings_.angularVelocity = o.angularVelocity();
+    }
+}
+
+Rigidbody2D::~Rigidbody2D() {
+    if (physics_) physics_->Unregister(this);
+}
+
+void Rigidbody2D::Awake() {
+    scene().physics2D().Register(this);
+    gameObject().body2D_ = this;
+}
+
+void Rigidbody2D::OnDestroy() {
+    if (physics_) physics_->Unregister(this);
+    if (gameObject().body2D_ == this) gameObject().body2D_ = nullptr;
+}
+
+b2Body* Rigidbody2D::EnsureBody() {
+    if (body_) return body_;
+    if (!physics_ || gameObject().isTemplate()) return nullptr;
+    b2BodyDef def;
+    switch (settings_.type) {
+        case BodyType2D::Dynamic: def.type = b2_dynamicBody; break;
+        case BodyType2D::Kinematic: def.type = b2_kinematicBody; break;
+        case BodyType2D::Static: def.type = b2_staticBody; break;
+    }
+    const Vector3 p = transform().position();
+    def.position = {p.x, p.y};
+    def.angle = ZAngleDeg(transform()) * kDeg2Rad;
+    def.linearVelocity = V(settings_.velocity);
+    def.angularVelocity = settings_.angularVelocity * kDeg2Rad;
+    def.gravityScale = settings_.gravityScale;
+    def.fixedRotation = (settings_.constraints & RigidbodyConstraints2D::FreezeRotation) != 0;
+    def.linearDamping = settings_.linearDamping;
+    def.allowSleep = false;  // sensors must keep reporting while a figure rests
+    def.enabled = enabled() && gameObject().activeInHierarchy();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = physics_->world().CreateBody(&def);
+    return body_;
+}
+
+void Rigidbody2D::DestroyBody() {
+    if (!body_) return;
+    for (Collider2D* c : gameObject().GetComponents<Collider2D>()) {
+        if (c->builtOn_ == body_) c->DestroyFixture();
+    }
+    if (physics_) physics_->world().DestroyBody(body_);
+    body_ = nullptr;
+}
+
+void Rigidbody2D::setBodyType(BodyType2D t) {
+    settings_.type = t;
+    if (!body_) return;
+    body_->SetType(t == BodyType2D::Dynamic ? b2_dynamicBody : t == BodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody);
+    ApplyMass();
+}
+
+Vector2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : settings_.velocity; }
+
+void Rigidbody2D::setVelocity(Vector2 v) {
+    settings_.velocity = v;
+    if (b2Body* b = EnsureBody()) b->SetLinearVelocity(V(v));
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() * kRad2Deg : settings_.angularVelocity;
+}
+
+void Rigidbody2D::setAngularVelocity(float degPerSecond) {
+    settings_.angularVelocity = degPerSecond;
+    if (b2Body* b = EnsureBody()) b->SetAngularVelocity(degPerSecond * kDeg2Rad);
+}
+
+Vector2 Rigidbody2D::position() const {
+    if (body_) return V(body_->GetPosition());
+    return transform().position().xy();
+}
+
+void Rigidbody2D::setPosition(Vector2 p) {
+    if (b2Body* b = EnsureBody()) {
+        b->SetTransform(V(p), b->GetAngle());
+        frozenPosition_ = p;
+        transform().SetPoseFromPhysics(p, b->GetAngle() * kRad2Deg);
+    } else {
+        transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
+    }
+}
+
+void Rigidbody2D::SyncFromTransform() {
+    if (!body_) return;
+    const Vector3 p = transform().position();
+    body_->SetTransform({p.x, p.y}, ZAngleDeg(transform()) * kDeg2Rad);
+    frozenPosition_ = {p.x, p.y};
+}
+
+float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : ZAngleDeg(transform()); }
+
+float Rigidbody2D::gravityScale() const { return body_ ? body_->GetGravityScale() : settings_.gravityScale; }
+
+void Rigidbody2D::setGravityScale(float g) {
+    settings_.gravityScale = g;
+    if (body_) body_->SetGravityScale(g);
+}
+
+void Rigidbody2D::setConstraints(unsigned c) {
+    settings_.constraints = c;
+    if (body_) {
+        body_->SetFixedRotation((c & RigidbodyConstraints2D::FreezeRotation) != 0);
+        const b2Vec2 p = body_->GetPosition();
+        frozenPosition_ = {p.x, p.y};
+        b2Vec2 v = body_->GetLinearVelocity();
+        if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
+        body_->SetLinearVelocity(v);
+    }
+}
+
+float Rigidbody2D::mass() const {
+    if (body_) return body_->GetMass();
+    return settings_.mass > 0 ? settings_.mass : 1.0f;
+}
+
+void Rigidbody2D::setMass(float m) {
+    settings_.mass = m;
+    ApplyMass();
+}
+
+void Rigidbody2D::setLinearDamping(float d) {
+    settings_.linearDamping = d;
+    if (body_) body_->SetLinearDamping(d);
+}
+
+void Rigidbody2D::ApplyMass() {
+    if (!body_ || settings_.mass <= 0 || body_->GetType() != b2_dynamicBody) return;
+    b2MassData md;
+    body_->GetMassData(&md);
+    const float old = md.mass;
+    md.I = old > 0 ? md.I * settings_.mass / old : 0.0f;
+    md.mass = settings_.mass;
+    body_->SetMassData(&md);
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+    b2Body* b = EnsureBody();
+    if (!b) return;
+    if (mode == ForceMode2D::Force) {
+        b->ApplyForceToCenter(V(force), true);
+    } else {
+        b->ApplyLinearImpulseToCenter(V(force), true);
+    }
+}
+
+void Rigidbody2D::BeforeStep() {
+    const unsigned c = settings_.constraints;
+    if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
+    const b2Vec2 p = body_->GetPosition();
+    frozenPosition_ = {p.x, p.y};
+    b2Vec2 v = body_->GetLinearVelocity();
+    if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
+    if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
+    body_->SetLinearVelocity(v);
+}
+
+void Rigidbody2D::AfterStep() {
+    const unsigned c = settings_.constraints;
+    b2Vec2 p = body_->GetPosition();
+    if (c & RigidbodyConstraints2D::FreezePosition) {
+        if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
+        if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
+        body_->SetTransform(p, body_->GetAngle());
+        b2Vec2 v = body_->GetLinearVelocity();
+        if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
+        body_->SetLinearVelocity(v);
+    }
+    transform().SetPoseFromPhysics({p.x, p.y}, body_->GetAngle() * kRad2Deg);
+}
+
+// ---------------- Collider2D ----------------
+
+Collider2D::~Collider2D() {
+    if (physics_) physics_->Unregister(this);
+}
+
+void Collider2D::Awake() { scene().physics2D().Register(this); }
+
+void Collider2D::OnDestroy() {
+    if (physics_) physics_->Unregister(this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().body2D(); }
+
+void Collider2D::DestroyFixture() {
+    if (builtOn_) {
+        for (b2Fixture* f : fixtures_) builtOn_->DestroyFixture(f);
+    }
+    fixtures_.clear();
+    builtOn_ = nullptr;
+}
+
+void Collider2D::Sync() {
+    GameObject& o = gameObject();
+    if (!enabled() || !o.activeInHierarchy()) {
+        DestroyFixture();
+        return;
+    }
+    b2Body* target = nullptr;
+    if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
+        target = rb->EnsureBody();
+        if (staticBody_) {
+            if (builtOn_ == staticBody_) DestroyFixture();
+            physics_->world().DestroyBody(staticBody_);
+            staticBody_ = nullptr;
+        }
+    }
+    if (!target) {
+        const Vector3 p = transform().position();
+        const float angle = ZAngleDeg(transform());
+        if (!staticBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = {p.x, p.y};
+            def.angle = angle * kDeg2Rad;
+            staticBody_ = physics_->world().CreateBody(&def);
+            staticPos_ = {p.x, p.y};
+            staticAngle_ = angle;
+        } else if (staticPos_.x != p.x || staticPos_.y != p.y || staticAngle_ != angle) {
+            staticBody_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
+            staticPos_ = {p.x, p.y};
+            staticAngle_ = angle;
+        }
+        target = staticBody_;
+    }
+    const Vector3 s3 = transform().lossyScale();
+    const Vector2 scale{s3.x, s3.y};
+    if (dirty_ || builtOn_ != target || !(scale == builtScale_)) {
+        DestroyFixture();
+        BuildShape(*target, scale);
+        builtOn_ = target;
+        builtScale_ = scale;
+        dirty_ = false;
+        if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->body_ == target) rb->ApplyMass();
+    }
+}
+
+void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
+    // Box2D needs a convex polygon of 3 to 8 points that are not too close together; anything
+    // else is split into a fan of triangles, and slivers are dropped rather than guessed at.
+    auto addConvex = [&](const b2Vec2* v, int n) {
+        double area = 0;
+        for (int i = 0; i < n; ++i) {
+            const b2Vec2& a = v[i];
+            const b2Vec2& b = v[(i + 1) % n];
+            area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        if (std::abs(area) * 0.5 < 1e-4) return;
+        b2PolygonShape shape;
+        shape.Set(v, n);
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.isSensor = isTrigger;
+        fd.density = 1.0f;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        fixtures_.push_back(body.CreateFixture(&fd));
+    };
+    const int n = static_cast<int>(pts.size());
+    if (n < 3) return;
+    std::vector<b2Vec2> v(pts.size());
+    for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = V(pts[static_cast<size_t>(i)]);
+    bool convex = n <= b2_maxPolygonVertices;
+    if (convex) {
+        int sign = 0;
+        for (int i = 0; i < n && convex; ++i) {
+            const b2Vec2 e1 = v[static_cast<size_t>((i + 1) % n)] - v[static_cast<size_t>(i)];
+            const b2Vec2 e2 = v[static_cast<size_t>((i + 2) % n)] - v[static_cast<size_t>((i + 1) % n)];
+            const float cross = b2Cross(e1, e2);
+            const int s = cross > 1e-7f ? 1 : cross < -1e-7f ? -1 : 0;
+            if (s != 0 && sign != 0 && s != sign) convex = false;
+            if (s != 0) sign = s;
+        }
+    }
+    if (convex) {
+        addConvex(v.data(), n);
+        return;
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        const b2Vec2 tri[3] = {v[0], v[static_cast<size_t>(i)], v[static_cast<size_t>(i + 1)]};
+        addConvex(tri, 3);
+    }
+}
+
+void BoxCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+    const float hx = std::abs(size.x * scale.x) * 0.5f;
+    const float hy = std::abs(size.y * scale.y) * 0.5f;
+    const Vector2 c{offset.x * scale.x, offset.y * scale.y};
+    AddPolygon(body, {{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}});
+}
+
+void CircleCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+    b2CircleShape shape;
+    shape.m_radius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    if (shape.m_radius <= 0) return;
+    shape.m_p = {offset.x * scale.x, offset.y * scale.y};
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.isSensor = isTrigger;
+    fd.density = 1.0f;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    fixtures_.push_back(body.CreateFixture(&fd));
+}
+
+void PolygonCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+    std::vector<Vector2> pts;
+    pts.reserve(points.size());
+    for (Vector2 p : points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
+    AddPolygon(body, pts);
+}
+
+void Outline::SetPosition(int index, Vector2 p) {
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= points.size()) points.resize(static_cast<size_t>(index) + 1);
+    points[static_cast<size_t>(index)] = p;
+    if (attached()) {
+        if (auto* c = GetComponent<OutlineCollider2D>()) c->MarkDirty();
+    }
+}
+
+void OutlineCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+    const Outline* outline = GetComponent<Outline>();
+    if (!outline) return;
+    std::vector<Vector2> pts;
+    pts.reserve(outline->points.size());
+    for (Vector2 p : outline->points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
+    AddPolygon(body, pts);
+}
+
+}  // namespace engine

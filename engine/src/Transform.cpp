@@ -1,0 +1,103 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+
+namespace engine {
+
+void Transform::setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    PushToPhysics();
+}
+
+void Transform::setLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    PushToPhysics();
+}
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    const Vector3 scaled = localPosition_.Scaled(parent_->lossyScale());
+    return parent_->position() + parent_->rotation() * scaled;
+}
+
+void Transform::setPosition(Vector3 p) {
+    if (!parent_) {
+        setLocalPosition(p);
+        return;
+    }
+    const Vector3 rel = p - parent_->position();
+    const Quaternion inv{-parent_->rotation().x, -parent_->rotation().y, -parent_->rotation().z,
+                         parent_->rotation().w};
+    Vector3 local = inv * rel;
+    const Vector3 s = parent_->lossyScale();
+    local = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+    setLocalPosition(local);
+}
+
+Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+void Transform::setRotation(Quaternion q) {
+    if (!parent_) {
+        setLocalRotation(q);
+        return;
+    }
+    const Quaternion pr = parent_->rotation();
+    const Quaternion inv{-pr.x, -pr.y, -pr.z, pr.w};
+    setLocalRotation(inv * q);
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale_);
+    return s;
+}
+
+void Transform::Rotate(Vector3 eulerDeg) { setLocalRotation((localRotation_ * Quaternion::Euler(eulerDeg)).Normalized()); }
+
+void Transform::SetParent(Transform* parent) {
+    if (parent_ == parent) return;
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->gameObject().name() == name) return c;
+    }
+    return nullptr;
+}
+
+void Transform::SetPoseFromPhysics(Vector2 position, float angleDeg) {
+    // Writing through the public setters would push the pose straight back into the body.
+    Vector3 world = this->position();
+    world.x = position.x;
+    world.y = position.y;
+    Vector3 e = eulerAngles();  // keep the turns about x and y, replace the one about z
+    e.z = angleDeg;
+    const Quaternion worldRotation = Quaternion::Euler(e);
+    if (!parent_) {
+        localPosition_ = world;
+        localRotation_ = worldRotation;
+        return;
+    }
+    const Quaternion pr = parent_->rotation();
+    const Quaternion inv{-pr.x, -pr.y, -pr.z, pr.w};
+    const Vector3 local = inv * (world - parent_->position());
+    const Vector3 s = parent_->lossyScale();
+    localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+    localRotation_ = inv * worldRotation;
+}
+
+void Transform::PushToPhysics() {
+    if (Rigidbody2D* body = owner_->body2D(); body && body->body()) body->SyncFromTransform();
+}
+
+}  // namespace engine
