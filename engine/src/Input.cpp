@@ -69,12 +69,12 @@ void Input::BeginFrame(float unscaledDt) {
 }
 
 void Input::ReleaseAll() {
+    // Whatever the device still had pressed ends in the next frame, as a release would.
     queue_.clear();
-    if (held_) {
-        held_ = false;
-        up_ = true;
+    if (held_) queue_.push_back({Event::Up, pointer_, 0});
+    for (const Touch& t : touches_) {
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) queue_.push_back({Event::TouchCancel, {}, t.fingerId});
     }
-    for (Touch& t : touches_) t.phase = TouchPhase::Canceled;
 }
 
 }  // namespace engine

@@ -71,6 +71,7 @@ void Physics2D::Unregister(Collider2D* c) {
     c->physics_ = nullptr;
     // The other side of every overlap this collider had sees it leave.
     const uint64_t id = c->serial_;
+    if (tearingDown_) return;
     if (std::none_of(overlaps_.begin(), overlaps_.end(), [id](const Pair& p) { return p.a == id || p.b == id; })) return;
     std::vector<Pair> gone;
     std::erase_if(overlaps_, [&](const Pair& p) {

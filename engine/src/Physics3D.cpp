@@ -88,6 +88,7 @@ void Physics3D::Register(Collider3D* c) {
 void Physics3D::Unregister(Collider3D* c) {
     std::erase(colliders_, c);
     c->physics_ = nullptr;
+    if (tearingDown_) return;
     const uint64_t id = c->serial_;
     std::vector<Pair> gone;
     std::erase_if(overlaps_, [&](const Pair& p) {

@@ -18,7 +18,8 @@ Scene::Scene(std::string name, Services& services)
     : name_(std::move(name)), services_(&services), physics2D_(*this), physics3D_(*this) {}
 
 Scene::~Scene() {
-    destroying_ = true;
+    physics2D_.SetTearingDown();
+    physics3D_.SetTearingDown();
     for (auto& r : routines_) {
         if (r.handle) r.handle.destroy();
     }
@@ -256,6 +257,10 @@ void Scene::Resume(RoutineEntry& e) {
         }
         return;
     }
+}
+
+size_t Scene::routineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.handle && r.owner; }));
 }
 
 void Scene::ResumeRoutines() {

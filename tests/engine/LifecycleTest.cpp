@@ -1,1 +1,215 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestScene.h"
+#include "engine/Log.h"
+#include "engine/UI.h"
+
+using namespace engine;
+using enginetest::LoadTestScene;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Probe : public ComponentOf<Probe> {
+public:
+    std::string label = "probe";
+    int fixedSteps = 0;
+    int updates = 0;
+    void Awake() override { journal.push_back(label + ".Awake"); }
+    void Start() override { journal.push_back(label + ".Start@" + std::to_string(services().time.frameCount())); }
+    void FixedUpdate() override { ++fixedSteps; }
+    void Update() override { ++updates; }
+    void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+};
+
+/// Makes a copy of a template in its first Update.
+class Spawner : public ComponentOf<Spawner> {
+public:
+    Ref<GameObject> original;
+    Ref<GameObject> made;
+    void Update() override {
+        if (!made) made = scene().Instantiate(*original, {1, 2, 0}, Quaternion::identity()).ref();
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal.clear(); }
+    HeadlessRunner runner;
+};
+
+TEST_F(LifecycleTest, StartRunsAtTheBeginningOfTheFirstFrameNotWhenTheObjectIsMade) {
+    LoadTestScene(runner, [](Scene& s) { s.CreateObject("A").AddComponent<Probe>().label = "a"; });
+    // Awake ran inside the builder, before the label was set by it.
+    EXPECT_EQ(journal, std::vector<std::string>{"probe.Awake"});
+    runner.Frame();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[1], "a.Start@1");
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowScaledTimeAndUpdatesFollowFrames) {
+    LoadTestScene(runner, [](Scene& s) { s.CreateObject("A").AddComponent<Probe>(); });
+    runner.Frames(60);  // one second at 60 frames per second
+    Probe* p = runner.scene().FindObjectOfType<Probe>();
+    EXPECT_EQ(p->updates, 60);
+    EXPECT_EQ(p->fixedSteps, 50);  // 0.02 s each
+    runner.services().time.timeScale = 0.0f;
+    runner.Frames(60);
+    EXPECT_EQ(p->fixedSteps, 50) << "no physics step runs at time scale 0";
+    EXPECT_EQ(p->updates, 120);
+    runner.services().time.timeScale = 0.5f;
+    runner.Frames(60);
+    EXPECT_EQ(p->fixedSteps, 75);
+}
+
+TEST_F(LifecycleTest, ACopyMadeDuringUpdateStartsInTheNextFrame) {
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& t = s.CreateTemplate("Block");
+        t.AddComponent<Probe>().label = "copy";
+        s.CreateObject("Spawner").AddComponent<Spawner>().original = t.ref();
+    });
+    runner.Frame();  // Spawner starts, then makes the copy in its Update
+    EXPECT_EQ(journal, std::vector<std::string>{"copy.Awake"}) << "the template itself is never woken";
+    runner.Frame();
+    EXPECT_EQ(journal.back(), "copy.Start@2");
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesFieldValuesChildrenAndPlacement) {
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& t = s.CreateTemplate("Block");
+        t.setTag("Grass");
+        t.transform().setLocalScale({2, 3, 1});
+        t.AddComponent<Probe>().label = "template-value";
+        GameObject& child = s.CreateObject("Explosive", &t);
+        child.SetActive(false);
+        child.transform().setLocalPosition({0, 1, 0});
+        child.AddComponent<Text>().text = "boom";
+    });
+    Scene& s = runner.scene();
+    GameObject& t = *s.objects().front();
+    EXPECT_EQ(s.FindWithTag("Grass"), nullptr) << "templates are not part of the world";
+    GameObject& copy = s.Instantiate(t, {5, 6, -1}, Quaternion::Euler(0, 0, 90));
+    t.GetComponent<Probe>()->label = "changed later";
+    EXPECT_EQ(copy.GetComponent<Probe>()->label, "template-value");
+    EXPECT_EQ(copy.tag(), "Grass");
+    EXPECT_EQ(copy.transform().position(), Vector3(5, 6, -1));
+    EXPECT_NEAR(copy.transform().eulerAngles().z, 90.0f, 1e-3f);
+    EXPECT_EQ(copy.transform().localScale(), Vector3(2, 3, 1));
+    Transform* child = copy.transform().Find("Explosive");
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->gameObject().activeSelf());
+    EXPECT_EQ(child->gameObject().GetComponent<Text>()->text, "boom");
+    EXPECT_EQ(s.FindWithTag("Grass"), &copy);
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
+    Ref<GameObject> parent, child;
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& p = s.CreateObject("Parent");
+        p.AddComponent<Probe>().label = "parent";
+        GameObject& c = s.CreateObject("Child", &p);
+        c.AddComponent<Probe>().label = "child";
+        parent = p.ref();
+        child = c.ref();
+    });
+    runner.Frame();
+    journal.clear();
+    runner.scene().Destroy(*parent);
+    EXPECT_TRUE(parent) << "still there until the frame ends";
+    EXPECT_TRUE(journal.empty());
+    runner.Frame();
+    EXPECT_FALSE(parent);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent.OnDestroy", "child.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& o = s.CreateObject("A");
+        o.AddComponent<Probe>();
+        o.AddComponent<Text>();
+    });
+    runner.Frame();
+    GameObject* a = runner.Find("A");
+    runner.scene().Destroy(*a->GetComponent<Probe>());
+    EXPECT_EQ(a->GetComponent<Probe>(), nullptr) << "a component on its way out is no longer found";
+    runner.Frame();
+    ASSERT_EQ(runner.Find("A"), a);
+    EXPECT_EQ(a->components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, DelayedDestructionWaitsOnScaledTime) {
+    LoadTestScene(runner, [](Scene& s) { s.CreateObject("A"); });
+    runner.scene().Destroy(*runner.Find("A"), 0.5f);
+    runner.Seconds(0.45);
+    EXPECT_NE(runner.Find("A"), nullptr);
+    runner.Seconds(0.1);
+    EXPECT_EQ(runner.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadHappensAtTheEndOfTheFrame) {
+    runner.engine().RegisterScene("First", [](Scene& s) { s.CreateObject("InFirst").AddComponent<Probe>().label = "first"; });
+    runner.engine().RegisterScene("Second", [](Scene& s) { s.CreateObject("InSecond"); });
+    runner.Load("First");
+    runner.Frame();
+    runner.scene().LoadScene("Second");
+    EXPECT_EQ(runner.scene().name(), "First");
+    runner.Frame();
+    EXPECT_EQ(runner.scene().name(), "Second");
+    EXPECT_NE(runner.Find("InSecond"), nullptr);
+    EXPECT_EQ(journal.back(), "first.OnDestroy");
+}
+
+TEST_F(LifecycleTest, AnUnknownSceneIsLoggedAndTheCurrentOneStays) {
+    LoadTestScene(runner, [](Scene& s) { s.CreateObject("A"); });
+    LogCapture log;
+    runner.scene().LoadScene("Nowhere");
+    runner.Frame();
+    EXPECT_EQ(runner.scene().name(), "Test");
+    EXPECT_TRUE(log.Contains("No scene named 'Nowhere'"));
+}
+
+TEST_F(LifecycleTest, FindsSkipHiddenObjectsAndGetComponentInChildrenIsDepthFirst) {
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& button = s.CreateObject("MenuButton");
+        GameObject& icon = s.CreateObject("Icon", &button);
+        s.CreateObject("IconLabel", &icon).AddComponent<Text>().text = "deep";
+        s.CreateObject("Caption", &button).AddComponent<Text>().text = "shallow but later";
+        GameObject& hidden = s.CreateObject("Hidden");
+        hidden.setTag("Grass");
+        hidden.SetActive(false);
+        s.CreateObject("W1").setTag("Grass");
+        s.CreateObject("W2").setTag("Grass");
+    });
+    EXPECT_EQ(runner.LabelText("MenuButton"), "deep");
+    auto walls = runner.scene().FindObjectsWithTag("Grass");
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[0]->name(), "W1");
+    EXPECT_EQ(walls[1]->name(), "W2");
+    EXPECT_EQ(runner.scene().FindWithTag("Grass")->name(), "W1");
+}
+
+TEST(TransformTest, ChildrenFollowTheParentsPlacementTurnAndScale) {
+    HeadlessRunner runner;
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& p = s.CreateObject("P");
+        p.transform().setPosition({10, 0, 0});
+        p.transform().setLocalScale({2, 2, 1});
+        p.transform().setEulerAngles({0, 0, 90});
+        GameObject& c = s.CreateObject("C", &p);
+        c.transform().setLocalPosition({1, 0, 0});
+    });
+    Transform& c = runner.Find("C")->transform();
+    EXPECT_NEAR(c.position().x, 10.0f, 1e-5f);
+    EXPECT_NEAR(c.position().y, 2.0f, 1e-5f);
+    c.setPosition({10, 4, 0});
+    EXPECT_NEAR(c.localPosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(c.localPosition().y, 0.0f, 1e-5f);
+    EXPECT_EQ(c.lossyScale(), Vector3(2, 2, 1));
+}
+
+}  // namespace

@@ -1,1 +1,237 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestScene.h"
+#include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
+
+using namespace engine;
+using enginetest::LoadTestScene;
+
+namespace {
+
+/// Records the trigger callbacks its object receives, as "enter:Other" and so on.
+class TriggerLog : public ComponentOf<TriggerLog> {
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter2D(Collider2D& o) override { Add("enter", o); }
+    void OnTriggerStay2D(Collider2D& o) override { Add("stay", o); }
+    void OnTriggerExit2D(Collider2D& o) override { Add("exit", o); }
+    void OnTriggerEnter(Collider3D& o) override { Add("enter3d", o); }
+    void OnTriggerExit(Collider3D& o) override { Add("exit3d", o); }
+
+private:
+    void Add(const char* what, Component& other) {
+        if (out) out->push_back(gameObject().name() + " " + what + ":" + other.gameObject().name());
+    }
+};
+
+int Count(const std::vector<std::string>& log, const std::string& line) {
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+/// Launches its body at the start of its first frame, as block movers do.
+class Launch : public ComponentOf<Launch> {
+public:
+    Vector2 velocity;
+    void Start() override { GetComponent<Rigidbody2D>()->setVelocity(velocity); }
+};
+
+GameObject& MakeBlock(Scene& s, const std::string& name, Vector3 at, Vector2 velocity) {
+    GameObject& o = s.CreateObject(name);
+    o.transform().setPosition(at);
+    auto& body = o.AddComponent<Rigidbody2D>();
+    body.setGravityScale(0);
+    o.AddComponent<BoxCollider2D>().size = {1, 1};
+    o.AddComponent<Launch>().velocity = velocity;
+    return o;
+}
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    HeadlessRunner runner;
+    std::vector<std::string> log;
+};
+
+TEST_F(PhysicsTest, AMovingSensorBodyEntersStaysInAndLeavesAStaticArea) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& area = s.CreateObject("Area");
+        area.transform().setPosition({0, 0, 0});
+        area.AddComponent<BoxCollider2D>().size = {4, 2};
+        area.AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Block", {0, 5, 0}, {0, -5});  // reaches the area after ~0.7 s, crosses it in 0.6 s
+    });
+    runner.Seconds(3.0);
+    EXPECT_EQ(Count(log, "Area enter:Block"), 1);
+    EXPECT_EQ(Count(log, "Area exit:Block"), 1);
+    const int stays = Count(log, "Area stay:Block");
+    EXPECT_GE(stays, 25);  // (1 m block + 2 m area) / 5 m/s = 0.6 s = 30 steps, less the edges
+    EXPECT_LE(stays, 31);
+    // The block keeps its velocity: nothing here collides physically.
+    Rigidbody2D* body = runner.Find("Block")->GetComponent<Rigidbody2D>();
+    EXPECT_FLOAT_EQ(body->velocity().y, -5.0f);
+    EXPECT_NEAR(runner.Find("Block")->transform().position().y, 5.0f - 5.0f * (3.0f - 1.0f / 60.0f), 0.11f);
+}
+
+TEST_F(PhysicsTest, TwoMovingSensorsSeeEachOtherAndCallbacksComeInCreationOrder) {
+    LoadTestScene(runner, [&](Scene& s) {
+        MakeBlock(s, "Up", {0, -3, 0}, {0, 5}).AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Down", {0, 3, 0}, {0, -5}).AddComponent<TriggerLog>().out = &log;
+    });
+    runner.Seconds(2.0);
+    const std::vector<std::string> expected{"Up enter:Down", "Down enter:Up"};
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2), expected);
+    EXPECT_EQ(Count(log, "Up exit:Down"), 1);
+    EXPECT_EQ(Count(log, "Down exit:Up"), 1);
+}
+
+TEST_F(PhysicsTest, AColliderDestroyedInsideAnAreaLeavesIt) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& area = s.CreateObject("Area");
+        area.AddComponent<BoxCollider2D>().size = {10, 10};
+        area.AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Gem", {0, 0, 0}, {0, 0});
+    });
+    runner.Seconds(0.1);
+    ASSERT_EQ(Count(log, "Area enter:Gem"), 1);
+    runner.scene().Destroy(*runner.Find("Gem"));
+    runner.Frame();
+    EXPECT_EQ(Count(log, "Area exit:Gem"), 1);
+}
+
+TEST_F(PhysicsTest, HidingAnObjectEndsItsContacts) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& area = s.CreateObject("Area");
+        area.AddComponent<BoxCollider2D>().size = {10, 10};
+        area.AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Gem", {0, 0, 0}, {0, 0});
+    });
+    runner.Seconds(0.1);
+    runner.Find("Gem")->SetActive(false);
+    runner.Seconds(0.1);
+    EXPECT_EQ(Count(log, "Area exit:Gem"), 1);
+}
+
+TEST_F(PhysicsTest, ForceActsOverOneStepAndImpulseAtOnceBothDividedByMass) {
+    LoadTestScene(runner, [](Scene& s) {
+        for (const char* name : {"F", "I"}) {
+            GameObject& o = s.CreateObject(name);
+            auto& b = o.AddComponent<Rigidbody2D>();
+            b.setGravityScale(0);
+            b.setMass(2.0f);
+            o.AddComponent<CircleCollider2D>();
+        }
+    });
+    runner.Frame();
+    runner.Frames(3);  // make sure every body exists
+    auto* f = runner.Find("F")->GetComponent<Rigidbody2D>();
+    auto* i = runner.Find("I")->GetComponent<Rigidbody2D>();
+    EXPECT_FLOAT_EQ(f->mass(), 2.0f);
+    f->AddForce({100, 0});
+    i->AddForce({100, 0}, ForceMode2D::Impulse);
+    EXPECT_FLOAT_EQ(i->velocity().x, 50.0f);
+    EXPECT_FLOAT_EQ(f->velocity().x, 0.0f) << "a force acts during the next step";
+    runner.Frames(3);  // at least one step
+    EXPECT_FLOAT_EQ(f->velocity().x, 100.0f * 0.02f / 2.0f);
+}
+
+TEST_F(PhysicsTest, GravityScaleAndFreezeConstraints) {
+    LoadTestScene(runner, [](Scene& s) {
+        s.physics2D().setGravity({20, 0});
+        for (auto [name, g] : {std::pair{"Angel", 1.0f}, std::pair{"Demon", -1.0f}, std::pair{"Frozen", 1.0f}}) {
+            GameObject& o = s.CreateObject(name);
+            o.transform().setPosition({5, 3.5f, 0});
+            auto& b = o.AddComponent<Rigidbody2D>();
+            b.setGravityScale(g);
+            b.setConstraints(RigidbodyConstraints2D::FreezeRotation);
+            o.AddComponent<CircleCollider2D>().radius = 0.4f;
+        }
+    });
+    runner.Frame();
+    runner.Find("Frozen")->GetComponent<Rigidbody2D>()->setConstraints(RigidbodyConstraints2D::FreezeAll);
+    runner.Seconds(0.5);
+    EXPECT_GT(runner.Find("Angel")->transform().position().x, 6.0f);
+    EXPECT_LT(runner.Find("Demon")->transform().position().x, 4.0f);
+    EXPECT_FLOAT_EQ(runner.Find("Frozen")->transform().position().x, 5.0f);
+    EXPECT_FLOAT_EQ(runner.Find("Frozen")->GetComponent<Rigidbody2D>()->velocity().x, 0.0f);
+}
+
+TEST_F(PhysicsTest, SettingATransformMovesItsBodyAtOnce) {
+    LoadTestScene(runner, [](Scene& s) { MakeBlock(s, "A", {0, 0, 0}, {0, 0}); });
+    runner.Frame();
+    GameObject* a = runner.Find("A");
+    a->transform().setPosition({3, 4, -1});
+    auto* body = a->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(body->position(), Vector2(3, 4));
+    runner.Frames(2);
+    EXPECT_EQ(a->transform().position(), Vector3(3, 4, -1)) << "z is kept through the physics write-back";
+}
+
+TEST_F(PhysicsTest, CopiesOfAnOutlineTemplateCollideAlongTheirOwnControlPoints) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& t = s.CreateTemplate("Triangle");
+        auto& body = t.AddComponent<Rigidbody2D>();
+        body.setGravityScale(0);
+        t.AddComponent<Outline>().points = {{0, 0}, {0, 0}, {0, 0}};
+        t.AddComponent<OutlineCollider2D>();
+        t.AddComponent<TriggerLog>().out = &log;
+        // Probes: one inside the right triangle with its right angle at the top-left corner,
+        // one in the empty lower-right half of the same box.
+        for (auto [name, at] : {std::pair{"Inside", Vector3{-0.5f, 0.5f, 0}}, std::pair{"Outside", Vector3{0.7f, -0.7f, 0}}}) {
+            GameObject& p = s.CreateObject(name);
+            p.transform().setPosition(at);
+            p.AddComponent<CircleCollider2D>().radius = 0.05f;
+        }
+    });
+    GameObject& t = *runner.scene().objects().front();
+    auto* outline = t.GetComponent<Outline>();
+    outline->SetPosition(0, {-1, -1});
+    outline->SetPosition(1, {-1, 1});
+    outline->SetPosition(2, {1, 1});
+    runner.scene().Instantiate(t, {0, 0, 0}, Quaternion::identity());
+    outline->SetPosition(2, {5, 5});  // a later change of the template leaves the copy alone
+    runner.Seconds(0.1);
+    EXPECT_EQ(Count(log, "Triangle enter:Inside"), 1);
+    EXPECT_EQ(Count(log, "Triangle enter:Outside"), 0);
+}
+
+TEST_F(PhysicsTest, A3DPickUpMovesAtItsVelocityAndMeetsASphere) {
+    std::vector<std::string>* out = &log;
+    LoadTestScene(runner, [out](Scene& s) {
+        GameObject& live = s.CreateObject("Live");
+        live.transform().setPosition({0, 5, 0});
+        live.transform().setRotation(Quaternion::AngleAxis(120, {1, 1, 1}));
+        live.AddComponent<Rigidbody3D>().velocity = {0, -5, 0};
+        live.AddComponent<BoxCollider3D>().size = {1, 1, 1};
+        GameObject& figure = s.CreateObject("Angel");
+        figure.AddComponent<SphereCollider3D>().radius = 0.4f;
+        figure.AddComponent<TriggerLog>().out = out;
+    });
+    runner.Seconds(3.0);
+    EXPECT_EQ(Count(log, "Angel enter3d:Live"), 1);
+    EXPECT_EQ(Count(log, "Angel exit3d:Live"), 1);
+    EXPECT_NEAR(runner.Find("Live")->transform().position().y, 5.0f - 5.0f * 2.98f, 0.2f);
+}
+
+TEST(OverlapTest, BoxesAndSpheres) {
+    using S = Collider3D::Shape;
+    S unit{false, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, Quaternion::identity()};
+    S turned = unit;
+    turned.center = {1.1f, 0, 0};
+    turned.rotation = Quaternion::Euler(0, 0, 45);  // its corner reaches 0.707 towards the first box
+    S sphere{true, {0, 1.0f, 0}, {}, 0.6f, Quaternion::identity()};  // 0.5 above the box's top
+    S far = sphere;
+    far.center = {0, 2, 0};
+    EXPECT_TRUE(Overlaps(unit, turned));
+    turned.rotation = Quaternion::identity();
+    turned.center = {1.2f, 0, 0};
+    EXPECT_FALSE(Overlaps(unit, turned));
+    EXPECT_TRUE(Overlaps(unit, sphere));
+    EXPECT_FALSE(Overlaps(unit, far));
+    EXPECT_TRUE(Overlaps(sphere, far));
+}
+
+}  // namespace

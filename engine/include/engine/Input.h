@@ -43,7 +43,7 @@ public:
     void QueueBack() { queue_.push_back({Event::Back, {}, 0}); }
 
     void BeginFrame(float unscaledDt);
-    /// Drops every pressed state, as when a device disappears.
+    /// Releases every pressed button and cancels every touch in the next frame, as when a device disappears.
     void ReleaseAll();
 
 private:

@@ -90,7 +90,8 @@ public:
     void StopRoutines(const Component& owner);
     void OnAttached(Component& c);
     UIInput& uiInput() { return uiInput_; }
-    size_t routineCount() const { return routines_.size(); }
+    /// Routines still running.
+    size_t routineCount() const;
 
 private:
     struct RoutineEntry {
@@ -118,7 +119,6 @@ private:
     Physics2D physics2D_;
     Physics3D physics3D_;
     UIInput uiInput_;
-    bool destroying_ = false;
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }
