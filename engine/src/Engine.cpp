@@ -44,7 +44,9 @@ void Engine::Frame(float unscaledDt) {
     for (int i = 0; i < steps; ++i) {
         s.time.AdvanceFixed();
         s.time.SetInFixedStep(true);
+        s.input.BeginFixedStep(s.time.fixedDeltaTime);
         scene.FixedStep();
+        s.input.EndFixedStep();
         s.time.SetInFixedStep(false);
     }
     const Input& in = s.input;

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -42,7 +43,10 @@ void Input::BeginFrame(float unscaledDt) {
                 pointer_ = e.pos;
                 break;
             case Event::TouchBegin:
-                if (!find(e.finger)) touches_.push_back({e.finger, e.pos, {}, 0.0f, TouchPhase::Began});
+                if (!find(e.finger)) {
+                    touches_.push_back({e.finger, e.pos, {}, 0.0f, TouchPhase::Began});
+                    EdgeOf(e.finger) = {e.finger, true, false, false, e.pos};
+                }
                 break;
             case Event::TouchMove:
                 if (Touch* t = find(e.finger)) {
@@ -55,10 +59,18 @@ void Input::BeginFrame(float unscaledDt) {
                 if (Touch* t = find(e.finger)) {
                     t->position = e.pos;
                     t->phase = TouchPhase::Ended;
+                    TouchEdge& edge = EdgeOf(e.finger);
+                    edge.ended = true;
+                    edge.lastPosition = e.pos;
                 }
                 break;
             case Event::TouchCancel:
-                if (Touch* t = find(e.finger)) t->phase = TouchPhase::Canceled;
+                if (Touch* t = find(e.finger)) {
+                    t->phase = TouchPhase::Canceled;
+                    TouchEdge& edge = EdgeOf(e.finger);
+                    edge.canceled = true;
+                    edge.lastPosition = t->position;
+                }
                 break;
             case Event::Back:
                 back_ = true;
@@ -66,6 +78,56 @@ void Input::BeginFrame(float unscaledDt) {
         }
     }
     applying_.clear();
+    pendingDown_ |= down_;
+    pendingUp_ |= up_;
+    pendingBack_ |= back_;
+}
+
+Input::TouchEdge& Input::EdgeOf(int finger) {
+    for (TouchEdge& e : pendingTouchEdges_) {
+        if (e.finger == finger) return e;
+    }
+    pendingTouchEdges_.push_back({finger, false, false, false, {}});
+    return pendingTouchEdges_.back();
+}
+
+void Input::BeginFixedStep(float dt) {
+    inStep_ = true;
+    stepDown_ = std::exchange(pendingDown_, false);
+    stepUp_ = std::exchange(pendingUp_, false);
+    stepBack_ = std::exchange(pendingBack_, false);
+    stepTouches_.clear();
+    auto edgeOf = [&](int finger) -> const TouchEdge* {
+        for (const TouchEdge& e : pendingTouchEdges_) {
+            if (e.finger == finger) return &e;
+        }
+        return nullptr;
+    };
+    for (const Touch& t : touches_) {
+        Touch copy = t;
+        copy.deltaTime = dt;
+        if (const TouchEdge* e = edgeOf(t.fingerId)) {
+            if (e->canceled) copy.phase = TouchPhase::Canceled;
+            else if (e->ended) copy.phase = TouchPhase::Ended;
+            else if (e->began) copy.phase = TouchPhase::Began;
+            if (copy.phase == TouchPhase::Began) copy.deltaTime = 0.0f;
+        } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            continue;  // reported by an earlier step
+        } else if (t.phase == TouchPhase::Began) {
+            copy.phase = TouchPhase::Stationary;
+        }
+        stepTouches_.push_back(copy);
+    }
+    // Touches that ended in a frame without a step are gone from the frame's list; report them now.
+    for (const TouchEdge& e : pendingTouchEdges_) {
+        if (!(e.ended || e.canceled)) continue;
+        const bool listed = std::any_of(stepTouches_.begin(), stepTouches_.end(),
+                                        [&](const Touch& t) { return t.fingerId == e.finger; });
+        if (!listed) {
+            stepTouches_.push_back({e.finger, e.lastPosition, {}, dt, e.canceled ? TouchPhase::Canceled : TouchPhase::Ended});
+        }
+    }
+    pendingTouchEdges_.clear();
 }
 
 void Input::ReleaseAll() {

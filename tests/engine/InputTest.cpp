@@ -90,3 +90,50 @@ TEST_F(InputTest, ReleaseAllLetsGoOfAHeldButton) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts the edges that physics steps see.
+class StepEdges : public ComponentOf<StepEdges> {
+public:
+    int downs = 0, ups = 0, touchBegins = 0, touchEnds = 0, steps = 0;
+    void FixedUpdate() override {
+        const Input& in = services().input;
+        ++steps;
+        downs += in.GetMouseButtonDown(0);
+        ups += in.GetMouseButtonUp(0);
+        for (int i = 0; i < in.touchCount(); ++i) {
+            touchBegins += in.GetTouch(i).phase == TouchPhase::Began;
+            touchEnds += in.GetTouch(i).phase == TouchPhase::Ended;
+        }
+    }
+};
+
+TEST(StepInputTest, EveryEdgeReachesExactlyOnePhysicsStepWhateverTheFrameRate) {
+    // 100 frames a second leaves every other frame without a step; 20 gives two or three steps
+    // to each frame.
+    for (float frameTime : {0.01f, 1.0f / 60.0f, 0.05f}) {
+        HeadlessOptions options;
+        options.frameTime = frameTime;
+        options.touchAlsoPointer = false;
+        HeadlessRunner runner(options);
+        LoadTestScene(runner, [](Scene& s) { s.CreateObject("E").AddComponent<StepEdges>(); });
+        runner.Frame();
+        for (int i = 0; i < 20; ++i) {
+            const double t = i * 0.137;  // lands on frames with and without steps
+            runner.PressAt(t, {1, 1});
+            runner.ReleaseAt(t + 0.01, {1, 1});
+            runner.TouchBeginAt(t + 0.05, 0, {1, 1});
+            runner.TouchEndAt(t + 0.06, 0, {1, 1});
+        }
+        runner.Seconds(4.0);
+        const StepEdges* e = runner.scene().FindObjectOfType<StepEdges>();
+        EXPECT_EQ(e->downs, 20) << frameTime;
+        EXPECT_EQ(e->ups, 20) << frameTime;
+        EXPECT_EQ(e->touchEnds, 20) << frameTime;
+        EXPECT_LE(e->touchBegins, 20) << frameTime;  // a touch begun and ended between two steps shows its end only
+        EXPECT_NEAR(e->steps, 200, 3) << frameTime;
+    }
+}
+
+}  // namespace

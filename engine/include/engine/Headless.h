@@ -27,6 +27,8 @@ struct HeadlessOptions {
     uint64_t seed = 1;
     int screenWidth = 540;
     int screenHeight = 960;
+    /// Scripted touches also press, move and release the primary pointer, as phones report them.
+    bool touchAlsoPointer = true;
 };
 
 class HeadlessRunner {

@@ -2,6 +2,11 @@
 // Pointer, touch and key state of the current frame. A back end queues device events between
 // frames; BeginFrame turns them into this frame's edges (down, up) and held states. Pointer
 // positions are in window pixels with the origin at the bottom-left corner, y up.
+//
+// Physics steps do not line up with frames (50 steps a second against 60 frames, say), so inside
+// a physics step each edge is reported exactly once: in the first step after the frame that read
+// it. A press in a frame that has no step is seen by the next step rather than lost, and a frame
+// with two steps does not report one release twice. Update() sees the plain per-frame edges.
 
 #include <vector>
 
@@ -23,14 +28,14 @@ struct Touch {
 class Input {
 public:
     /// Only button 0, the primary pointer button, is tracked.
-    bool GetMouseButtonDown(int button) const { return button == 0 && down_; }
-    bool GetMouseButtonUp(int button) const { return button == 0 && up_; }
+    bool GetMouseButtonDown(int button) const { return button == 0 && (inStep_ ? stepDown_ : down_); }
+    bool GetMouseButtonUp(int button) const { return button == 0 && (inStep_ ? stepUp_ : up_); }
     bool GetMouseButton(int button) const { return button == 0 && held_; }
     Vector2 mousePosition() const { return pointer_; }
-    int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    int touchCount() const { return static_cast<int>(Touches().size()); }
+    const Touch& GetTouch(int index) const { return Touches().at(static_cast<size_t>(index)); }
     /// Escape, a phone's back key or a gamepad's B/Start went down this frame.
-    bool backPressed() const { return back_; }
+    bool backPressed() const { return inStep_ ? stepBack_ : back_; }
 
     // Back-end side: events in arrival order, applied by the next BeginFrame.
     void QueuePointerDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 0}); }
@@ -43,6 +48,9 @@ public:
     void QueueBack() { queue_.push_back({Event::Back, {}, 0}); }
 
     void BeginFrame(float unscaledDt);
+    /// Engine side: a physics step of `dt` seconds begins or ends.
+    void BeginFixedStep(float dt);
+    void EndFixedStep() { inStep_ = false; }
     /// Releases every pressed button and cancels every touch in the next frame, as when a device disappears.
     void ReleaseAll();
 
@@ -52,7 +60,23 @@ private:
         Vector2 pos;
         int finger;
     };
+    struct TouchEdge {
+        int finger;
+        bool began, ended, canceled;
+        Vector2 lastPosition;
+    };
+    const std::vector<Touch>& Touches() const { return inStep_ ? stepTouches_ : touches_; }
+    TouchEdge& EdgeOf(int finger);
     std::vector<Event> queue_;
+    std::vector<TouchEdge> pendingTouchEdges_;
+    std::vector<Touch> stepTouches_;
+    bool inStep_ = false;
+    bool stepDown_ = false;
+    bool stepUp_ = false;
+    bool stepBack_ = false;
+    bool pendingDown_ = false;
+    bool pendingUp_ = false;
+    bool pendingBack_ = false;
     std::vector<Event> applying_;
     std::vector<Touch> touches_;
     Vector2 pointer_{};

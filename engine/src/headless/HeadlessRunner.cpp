@@ -80,16 +80,28 @@ void HeadlessRunner::Tap(Vector2 pos, double duration) {
     ReleaseAt(duration, pos);
 }
 void HeadlessRunner::TouchBeginAt(double delay, int finger, Vector2 pos) {
-    Schedule(delay, [this, finger, pos] { services_.input.QueueTouchBegin(finger, pos); });
+    Schedule(delay, [this, finger, pos] {
+        services_.input.QueueTouchBegin(finger, pos);
+        if (options_.touchAlsoPointer && finger == 0) services_.input.QueuePointerDown(pos);
+    });
 }
 void HeadlessRunner::TouchMoveAt(double delay, int finger, Vector2 pos) {
-    Schedule(delay, [this, finger, pos] { services_.input.QueueTouchMove(finger, pos); });
+    Schedule(delay, [this, finger, pos] {
+        services_.input.QueueTouchMove(finger, pos);
+        if (options_.touchAlsoPointer && finger == 0) services_.input.QueuePointerMove(pos);
+    });
 }
 void HeadlessRunner::TouchEndAt(double delay, int finger, Vector2 pos) {
-    Schedule(delay, [this, finger, pos] { services_.input.QueueTouchEnd(finger, pos); });
+    Schedule(delay, [this, finger, pos] {
+        services_.input.QueueTouchEnd(finger, pos);
+        if (options_.touchAlsoPointer && finger == 0) services_.input.QueuePointerUp(pos);
+    });
 }
 void HeadlessRunner::TouchCancelAt(double delay, int finger) {
-    Schedule(delay, [this, finger] { services_.input.QueueTouchCancel(finger); });
+    Schedule(delay, [this, finger] {
+        services_.input.QueueTouchCancel(finger);
+        if (options_.touchAlsoPointer && finger == 0) services_.input.QueuePointerUp(services_.input.mousePosition());
+    });
 }
 void HeadlessRunner::BackAt(double delay) {
     Schedule(delay, [this] { services_.input.QueueBack(); });
