@@ -141,6 +141,8 @@ void Physics2D::Dispatch() {
         auto a = p.ca.lock();
         auto b = p.cb.lock();
         if (!a || !b) return;
+        // An object on its way out no longer meets anything; it only leaves.
+        if (kind != TriggerKind::Exit && (a->gameObject().isDestroyed() || b->gameObject().isDestroyed())) return;
         auto& ca = static_cast<Collider2D&>(*a);
         auto& cb = static_cast<Collider2D&>(*b);
         SendTo(ca.gameObject(), kind, cb);

@@ -137,6 +137,8 @@ void Physics3D::Step(float dt) {
         auto a = p.ca.lock();
         auto b = p.cb.lock();
         if (!a || !b) return;
+        // An object on its way out no longer meets anything; it only leaves.
+        if (kind != Kind::Exit && (a->gameObject().isDestroyed() || b->gameObject().isDestroyed())) return;
         auto& ca = static_cast<Collider3D&>(*a);
         auto& cb = static_cast<Collider3D&>(*b);
         SendTo(ca.gameObject(), kind, cb);
