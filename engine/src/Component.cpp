@@ -7,6 +7,11 @@ namespace engine {
 
 Component::~Component() = default;
 
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Services& Component::services() const { return owner_->scene().services(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && !owner_->isTemplate() && owner_->activeInHierarchy();
 }

@@ -16,7 +16,7 @@ float Animator::GetCurrentStateLength() const {
     return 0.0f;
 }
 
-void Animator::Start() {
+void Animator::Awake() {
     if (current.empty() && !states.empty()) current = states.front().name;
 }
 

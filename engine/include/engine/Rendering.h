@@ -59,7 +59,8 @@ public:
     void Play(const std::string& state);
     /// Length in seconds of the state playing on layer 0; 0 with no state.
     float GetCurrentStateLength() const;
-    void Start() override;
+    /// The first state plays unless another was chosen, from the moment the animator is attached.
+    void Awake() override;
     void Update() override;
 };
 

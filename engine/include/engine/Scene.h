@@ -121,9 +121,4 @@ private:
     UIInput uiInput_;
 };
 
-inline Transform& Component::transform() const { return owner_->transform(); }
-inline Scene& Component::scene() const { return owner_->scene(); }
-inline Services& Component::services() const { return owner_->scene().services(); }
-inline const std::string& Component::tag() const { return owner_->tag(); }
-
 }  // namespace engine

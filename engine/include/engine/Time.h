@@ -16,7 +16,8 @@ public:
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime * (timeScale > 0 ? 1.0f : 0.0f) : deltaTime_; }
     /// Unscaled seconds of this frame.
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    /// Scaled seconds since the scene started; inside FixedUpdate, the physics clock.
+    /// Scaled seconds since the process's first frame (scene loads do not reset it); inside
+    /// FixedUpdate, the physics clock.
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }
     /// Unscaled seconds since the process's first frame.
     double unscaledTime() const { return unscaledTime_; }
@@ -28,8 +29,6 @@ public:
     void BeginFrame(float unscaledDt);
     void SetInFixedStep(bool v) { inFixedStep_ = v; }
     void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
-    /// Scaled time since the scene began starts again from zero.
-    void ResetSceneClock() { time_ = 0.0; fixedTime_ = 0.0; accumulator_ = 0.0; }
     /// Number of physics steps this frame asks for (consumes the accumulator).
     int TakeFixedSteps();
 
