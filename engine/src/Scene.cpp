@@ -289,12 +289,15 @@ void Scene::ResumeRoutines() {
 // ---- destruction ----
 
 void Scene::CollectForDestroy(GameObject& o, std::vector<GameObject*>& out) {
-    out.push_back(&o);
+    if (o.removing_) return;
+    o.removing_ = true;
     o.destroyPending_ = true;
+    out.push_back(&o);
     for (Transform* c : o.transform().children()) CollectForDestroy(c->gameObject(), out);
 }
 
 void Scene::RemoveObjects(const std::vector<GameObject*>& doomed) {
+    // Every object in `doomed` is marked removing_; nothing else is.
     for (GameObject* o : doomed) {
         for (const auto& c : o->components_) {
             StopRoutines(*c);
@@ -305,7 +308,7 @@ void Scene::RemoveObjects(const std::vector<GameObject*>& doomed) {
         }
     }
     for (GameObject* o : doomed) o->transform().SetParent(nullptr);
-    auto isDoomed = [&doomed](const GameObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
+    auto isDoomed = [](const GameObject* o) { return o->removing_; };
     std::erase_if(pendingStart_, [&](Component* c) { return isDoomed(c->owner_); });
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) { return isDoomed(o.get()); });
 }
@@ -343,8 +346,7 @@ void Scene::EndOfFrame() {
         for (auto& ref : objs) {
             if (GameObject* o = ref.get()) CollectForDestroy(*o, scratch_);
         }
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+        // Parents before children, in the order they were destroyed.
         if (!scratch_.empty()) {
             std::vector<GameObject*> doomed = scratch_;
             RemoveObjects(doomed);

@@ -95,6 +95,7 @@ private:
     bool active_ = true;
     bool template_ = false;
     bool destroyPending_ = false;
+    bool removing_ = false;  // collected by the end-of-frame removal now under way
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     Rigidbody2D* body2D_ = nullptr;
