@@ -1,9 +1,10 @@
 #include "scenes/Scenes.h"
 
 #include "engine/Engine.h"
+#include "scenes/GameScene.h"
 
 namespace twinfall {
 
-void RegisterGameScenes(engine::Engine& engine) { (void)engine; }
+void RegisterGameScenes(engine::Engine& engine) { engine.RegisterScene("GameScene", BuildGameScene); }
 
 }  // namespace twinfall

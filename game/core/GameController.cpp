@@ -1,0 +1,415 @@
+// The run controller. The set-up, the scoring routine and the wave spawner are written as the
+// numbered steps of their behaviour; the block builder is a set of class-level operations because
+// each of them edits a template in place before it is copied.
+
+#include "core/GameController.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "core/AppSettings.h"
+#include "core/Format.h"
+#include "core/RootObject.h"
+#include "core/data/GameObjects.h"
+#include "core/data/GameObjectsAdditionally.h"
+#include "core/data/GameObjectsFirst.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Scene.h"
+#include "online/GameServiceClient.h"
+#include "online/Social.h"
+#include "screens/PauseMenu.h"
+#include "texts/GameTexts.h"
+#include "world/Mover.h"
+
+namespace twinfall {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Routine;
+using engine::Vector3;
+using engine::WaitForSeconds;
+using GameCore::Models::BaseBlock;
+
+namespace {
+
+/// Every keyword the spawner makes an object for.
+constexpr std::array<std::string_view, 8> kObjectKinds = {"Square", "Plus",        "Minus", "Triangle",
+                                                          "GameEllipse", "ChangeColor", "Live",  "Rhombus"};
+
+bool MakesObject(std::string_view type) {
+    return std::find(kObjectKinds.begin(), kObjectKinds.end(), type) != kObjectKinds.end();
+}
+
+template <size_t N>
+void AppendCatalogue(std::vector<CatalogueText>& pool, std::string_view catalogue,
+                     const std::array<std::string_view, N>& items) {
+    for (size_t i = 0; i < N; ++i) pool.push_back({catalogue, static_cast<int>(i), items[i]});
+}
+
+/// The life pick-up's orientation at creation: 120 degrees about (1, 1, 1) carries x onto y, y onto z
+/// and z onto x.
+Quaternion LiveOrientation() { return Quaternion::AngleAxis(120.0f, {1.0f, 1.0f, 1.0f}); }
+
+void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.get()) t->text = std::move(text);
+}
+
+}  // namespace
+
+// ---- set-up, lives, score, jump ----
+
+void GameController::Start() {
+    engine::Services& services = this->services();
+    // 1. Sign in; neither request is waited for.
+    GameServiceClient::Instance().SignIn(false, [](bool) {});
+    Social::Active().AuthenticateLocalUser(
+        [](bool signedIn) { engine::Log::Info(signedIn ? "Login OK" : "Login failed"); });
+    // 2.
+    _playerSettings = PlayerSettings(services.store);
+    // 3.
+    Lives = AppSettings::Lives;
+    // 4. Setting the best score reports it.
+    const int32_t storedBestScore = services.store ? services.store->GetInt(StoredKey::BestScore, 0) : 0;
+    const int32_t storedBestLevel = services.store ? services.store->GetInt(StoredKey::BestLevel, 0) : 0;
+    AppSettings::SetBestScore(storedBestScore);
+    AppSettings::SetBestLevel(storedBestLevel);
+    // 5.
+    if (services.app) services.app->SetOrientation(engine::ScreenOrientation::Portrait);
+    // 6.
+    SetLabel(QuitText, GameTexts::STRING_QUIT());
+    SetLabel(RestartText, GameTexts::STRING_RESTART());
+    SetLabel(GameOverText, GameTexts::STRING_GAMEOVER());
+    if (auto* menuLabel = MenuButton->gameObject().GetComponentInChildren<engine::Text>()) {
+        menuLabel->text = GameTexts::STRING_MENU();
+    }
+    // 7.
+    MenuButton->gameObject().SetActive(false);
+    RestartButton->gameObject().SetActive(false);
+    QuitButton->gameObject().SetActive(false);
+    GameOverText->setEnabled(false);
+    BestScore->setEnabled(false);
+    BestLevel->setEnabled(false);
+    // 8.
+    JumpSound->Stop();
+    // 9.
+    if (_playerSettings.Music() > 0) BgSound->Play();
+    // 10.
+    ParseBlocks();
+    // 11. Its first step runs now: the wait of StartWait begins.
+    StartCoroutine(SpawnWaves());
+    // 12. Its first step runs now: the first point, unless the game is paused.
+    StartCoroutine(MorePoints());
+    // 13.
+    AddScore(0);
+    // 14.
+    SetLives();
+    // 15.
+    CheckLives();
+}
+
+void GameController::SetLives() {
+    // 1.
+    Lives += 3;
+    // 2. Only the value 1 unlocks a point life.
+    engine::KeyValueStore* store = services().store;
+    for (std::string_view key : {StoredKey::PointLife1, StoredKey::PointLife2, StoredKey::PointLife3}) {
+        if (store && store->GetInt(key, 0) == 1) Lives += 1;
+    }
+}
+
+void GameController::CheckLives() {
+    // 1.
+    for (size_t i = 0; i < LiveImages.size(); ++i) {
+        if (GameObject* icon = LiveImages[i].get()) icon->SetActive(i == 0);
+    }
+    // 2.
+    LivesText->SetActive(true);
+    if (auto* label = LivesText->GetComponentInChildren<engine::Text>()) {
+        label->text = Format("X{0}", {std::to_string(Lives)});
+    }
+}
+
+void GameController::AddScore(int32_t score) {
+    // 1. Saturating: a run can never wrap round to a negative record.
+    const int64_t sum = static_cast<int64_t>(Score) + score;
+    Score = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+    // 2.
+    SetLabel(ScoreText, Format("{0} {1}", {GameTexts::STRING_SCORE(), std::to_string(Score)}));
+}
+
+void GameController::OnPlayerJump() {
+    // 1.
+    if (_playerSettings.Sound() > 0) {
+        JumpSound->Stop();
+        JumpSound->Play();
+    }
+    // 2.
+    if (_playerSettings.Vibration() > 0) {
+        if (engine::Application* app = services().app) app->Vibrate(50);
+    }
+}
+
+Routine GameController::MorePoints() {
+    for (;;) {
+        // 1.
+        if (_gameOver) co_return;
+        // 2. After the wait the point is given without looking at the flag again.
+        if (PauseMenu::GameIsPaused) co_await WaitForSeconds(0.5f);
+        // 3.
+        AddScore(1);
+        // 4.
+        co_await WaitForSeconds(UpdateScoreWait * ((1.0f - AppSettings::ObjectsSpeed) + 1.0f));
+    }
+}
+
+// ---- the level list ----
+
+void GameController::Shuffle(std::vector<CatalogueText>& texts) {
+    engine::Random& random = services().random;
+    std::vector<std::pair<std::array<uint8_t, 16>, CatalogueText>> keyed;
+    keyed.reserve(texts.size());
+    for (const CatalogueText& text : texts) keyed.emplace_back(random.Uuid(), text);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = keyed[i].second;
+}
+
+void GameController::ParseBlocks() {
+    // 1.
+    std::vector<CatalogueText> pool;
+    pool.reserve(GameObjectsAdditionally::Items.size() + GameObjects::Items.size() + 3);
+    // 2.
+    if (_playerSettings.AdditionalLevels() > 0) {
+        AppendCatalogue(pool, "GameObjectsAdditionally", GameObjectsAdditionally::Items);
+    }
+    // 3.
+    if (_playerSettings.StandartLevels() > 0) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
+    // 4.
+    if (pool.empty()) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
+    // 5.
+    Shuffle(pool);
+    // 6.
+    std::vector<CatalogueText> opening;
+    AppendCatalogue(opening, "GameObjectsFirst", GameObjectsFirst::Items);
+    Shuffle(opening);
+    pool.insert(pool.end(), opening.begin(), opening.begin() + 3);
+    // 7. and 8.: appended after whatever the list still holds.
+    AppendLevels(pool);
+}
+
+void GameController::AppendLevels(const std::vector<CatalogueText>& texts) {
+    for (const CatalogueText& source : texts) {
+        try {
+            std::vector<LevelBlocks> levels = ReadLevelText(source.text);
+            for (LevelBlocks& level : levels) _blocks.push_back(std::move(level));
+        } catch (const std::exception& error) {
+            engine::Log::Error("Level " + std::to_string(source.index) + " of " + std::string(source.catalogue) +
+                               " is left out: " + error.what());
+        }
+    }
+}
+
+std::vector<LevelBlocks> GameController::ReadLevelText(std::string_view text) {
+    // 7.1
+    std::string wrapped;
+    wrapped.reserve(text.size() + 11);
+    wrapped.append("{\"blocks\":").append(text).append("}");
+    RootObject root = RootObject::FromJson(wrapped);
+    // 7.2 to 7.4
+    std::vector<LevelBlocks> levels;
+    LevelBlocks level;
+    for (BaseBlock& block : root.blocks) {
+        if (block.Type == "NewLevel") {
+            levels.push_back(std::move(level));
+            level = {};
+            continue;
+        }
+        level.push_back(std::move(block));
+    }
+    if (!level.empty()) levels.push_back(std::move(level));
+
+    // What the spawner relies on: a level that broke it would stall the run or place nothing.
+    if (levels.empty()) throw std::invalid_argument("it holds no block records");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LevelBlocks& l = levels[i];
+        const std::string which = levels.size() > 1 ? "level " + std::to_string(i + 1) + " of the text" : "the level";
+        if (l.empty()) throw std::invalid_argument(which + " holds no block records");
+        if (!MakesObject(l.back().Type)) {
+            throw std::invalid_argument(which + " ends in \"" + l.back().Type + "\", which makes no object");
+        }
+        for (const BaseBlock& b : l) {
+            if (!(b.Width > 0.0f) || !(b.Height > 0.0f)) {
+                throw std::invalid_argument(which + " has a \"" + b.Type + "\" block of size " +
+                                            std::to_string(b.Width) + " by " + std::to_string(b.Height));
+            }
+        }
+    }
+    return levels;
+}
+
+// ---- the wave spawner ----
+
+Routine GameController::SpawnWaves() {
+    // 1.
+    co_await WaitForSeconds(StartWait);
+    // 2.
+    const float spawnCoef = SpawnPosition.x / 100.0f;
+    Level = 0;
+    const int32_t maxLevel = static_cast<int32_t>(_blocks.size());
+    SetLastBlockOnLevel(true);
+    bool waitAfterLastBlock = true;
+    int waves = 0;  // for the diagnostic line only
+    for (;;) {
+        // 3.
+        if (!LastBlockOnLevel()) {
+            co_await WaitForSeconds(1.0f);
+            continue;
+        }
+        // 4.
+        if (!waitAfterLastBlock) {
+            waitAfterLastBlock = true;
+            co_await WaitForSeconds(WavesWait);
+            continue;
+        }
+        // 5. A new cycle of levels; only the first cycle is counted on the label.
+        if (_blocks.empty()) {
+            ParseBlocks();
+            _changeLevelText = false;
+            if (_blocks.empty()) {
+                engine::Log::Error("No level of the chosen catalogues can be played; no more levels come");
+                co_return;
+            }
+        }
+        // 6.
+        if (_gameOver) co_return;
+        // 7.
+        if (_changeLevelText) {
+            Level += 1;
+            SetLabel(LevelText,
+                     Format("{1}/{2} {0}", {GameTexts::STRING_LEVEL(), std::to_string(Level), std::to_string(maxLevel)}));
+        }
+        // 8.
+        const LevelBlocks level = std::move(_blocks.back());
+        _blocks.pop_back();
+        // 9.
+        SpawnLevel(level, spawnCoef);
+        engine::Log::Debug("Wave " + std::to_string(++waves) + ": " + std::to_string(level.size()) + " blocks, " +
+                           std::to_string(_blocks.size()) + " levels left in the list");
+        // 10.
+        if (_gameOver) co_return;
+        // 11.
+        SetLastBlockOnLevel(false);
+        waitAfterLastBlock = false;
+        // 12. The movers of the level just made read the multiplier in their first frame, after this.
+        if (AppSettings::ObjectsSpeed < 1.0f) AppSettings::ObjectsSpeed += 0.02f;
+        // 13. Back to step 3, which now waits a second first.
+    }
+}
+
+void GameController::SpawnLevel(const LevelBlocks& level, float spawnCoef) {
+    const size_t count = level.size();
+    for (size_t i = 0; i < count; ++i) {
+        // 9.1 A continue taken before this level: the level starts from its first record.
+        if (RestartLevel) {
+            RestartLevel = false;
+            i = 0;
+        }
+        // 9.2
+        const BaseBlock& block = level[i];
+        GameObject* newGameObj = CreateBlock(block, spawnCoef);
+        // 9.3
+        if (!newGameObj) continue;
+        if (block.Rotation != 0) RotateObject(*newGameObj, block.Rotation);
+        if (i == count - 1) {
+            if (auto* mover = newGameObj->GetComponent<Mover>()) mover->IsLastPlatform = true;
+        }
+    }
+}
+
+GameObject* GameController::CreateBlock(const BaseBlock& block, float spawnCoef) {
+    engine::Scene& scene = this->scene();
+    // The row point: the block's left edge on the spawn row.
+    Vector3 spawnPosition{block.Y * spawnCoef, SpawnPosition.y, 0.0f};
+    const std::string& type = block.Type;
+    auto outlined = [&](GameObject& shape, void (*step)(GameObject&, const BaseBlock&, Vector3&)) -> GameObject* {
+        step(shape, block, spawnPosition);
+        return &scene.Instantiate(shape, spawnPosition, Quaternion::identity());
+    };
+    if (type == "Square") return outlined(*PlatformGrass, TransformSquareShapeObject);
+    if (type == "Plus") return outlined(*PlusObject, TransformSquareShapeObject);
+    if (type == "Minus") return outlined(*MinusObject, TransformSquareShapeObject);
+    if (type == "Triangle") return outlined(*TriangleObject, TransformTriangleShapeObject);
+    if (type == "GameEllipse") return outlined(*Ellipse, TransformObject);
+    if (type == "ChangeColor") return outlined(*ChangeColor, TransformObject);
+    if (type == "Rhombus") return outlined(*Rhombus, TransformObject);
+    if (type == "Live") {
+        TransformObject(*Live, block, spawnPosition);
+        return &scene.Instantiate(*Live, spawnPosition, LiveOrientation());
+    }
+    return nullptr;
+}
+
+void GameController::DestroyAllPlatforms() {
+    // 1.
+    std::vector<GameObject*> platforms;
+    for (std::string_view tag : {"PlusArea", "MinusArea", "ChangeColorPlatform", "Grass"}) {
+        const std::vector<GameObject*> tagged = scene().FindObjectsWithTag(tag);
+        platforms.insert(platforms.end(), tagged.begin(), tagged.end());
+    }
+    // 2.
+    for (GameObject* platform : platforms) scene().Destroy(*platform);
+}
+
+// ---- the block builder ----
+
+void GameController::TransformObject(GameObject& newGameObj, const BaseBlock& block, Vector3& spawnPosition) {
+    const float w = block.Width / 10.0f;
+    const float h = block.Height / 10.0f;
+    const Vector3 transformLocalScale{w, h, w};
+    newGameObj.transform().setLocalScale(transformLocalScale);
+    SetPosition(block, spawnPosition, transformLocalScale);
+}
+
+void GameController::TransformSquareShapeObject(GameObject& newGameObj, const BaseBlock& block,
+                                                Vector3& spawnPosition) {
+    const float w = block.Width / 10.0f;
+    const float h = block.Height / 10.0f;
+    if (auto* outline = newGameObj.GetComponent<engine::Outline>()) {
+        outline->SetPosition(0, {-w * 0.5f, -h * 0.5f});
+        outline->SetPosition(1, {-w * 0.5f, h * 0.5f});
+        outline->SetPosition(2, {w * 0.5f, h * 0.5f});
+        outline->SetPosition(3, {w * 0.5f, -h * 0.5f});
+    }
+    SetPosition(block, spawnPosition, {w, h, w});
+}
+
+void GameController::TransformTriangleShapeObject(GameObject& newGameObj, const BaseBlock& block,
+                                                  Vector3& spawnPosition) {
+    const float w = block.Width / 10.0f;
+    const float h = block.Height / 10.0f;
+    if (auto* outline = newGameObj.GetComponent<engine::Outline>()) {
+        outline->SetPosition(0, {-w * 0.5f, -h * 0.5f});
+        outline->SetPosition(1, {-w * 0.5f, h * 0.5f});
+        outline->SetPosition(2, {w * 0.5f, h * 0.5f});
+    }
+    SetPosition(block, spawnPosition, {w, h, w});
+}
+
+void GameController::SetPosition(const BaseBlock& block, Vector3& spawnPosition, Vector3 transformLocalScale) {
+    spawnPosition.x = spawnPosition.x + transformLocalScale.x * 0.5f;
+    spawnPosition.y = spawnPosition.y + (transformLocalScale.y * 0.5f + block.X / 10.0f);
+    spawnPosition.z = -1.0f;
+}
+
+void GameController::RotateObject(GameObject& newGameObj, int32_t rotation) {
+    newGameObj.transform().setLocalRotation(Quaternion::AngleAxis(static_cast<float>(rotation), {0.0f, 0.0f, 1.0f}));
+}
+
+}  // namespace twinfall

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace twinfall {
+
+/// The additional levels, played when the settings choose them.
+/// Each text is one level: a JSON array of block records with the keys "Rotation", "X", "Y", "Width",
+/// "Height" and "Type" in that order, no white space, one digit after the point of every length.
+class GameObjectsAdditionally {
+public:
+    GameObjectsAdditionally() = delete;
+
+    /// The level texts; their order carries no meaning, since the level list shuffles them.
+    static const std::array<std::string_view, 40> Items;
+};
+
+}  // namespace twinfall

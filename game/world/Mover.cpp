@@ -1,0 +1,31 @@
+#include "world/Mover.h"
+
+#include "core/AppSettings.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"  // the inline body of Component::transform()
+#include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
+#include "engine/Transform.h"
+
+namespace twinfall {
+
+engine::Vector2 Mover::LaunchVelocity() const {
+    return engine::Vector2{0.0f, -1.0f} * Speed * BoostSpeed * AppSettings::ObjectsSpeed;
+}
+
+void Mover::Start() {
+    const engine::Vector2 v = LaunchVelocity();
+    // 1.
+    if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+        body->setVelocity(v);
+        return;
+    }
+    // 2.
+    if (auto* body = GetComponent<engine::Rigidbody3D>()) {
+        body->velocity = {0.0f, v.y, 3.3f};
+        transform().Rotate({33.0f, 3333.0f, 0.0f});
+    }
+    // 3. Neither body: the block stays where it was made.
+}
+
+}  // namespace twinfall
