@@ -412,4 +412,60 @@ void GameController::RotateObject(GameObject& newGameObj, int32_t rotation) {
     newGameObj.transform().setLocalRotation(Quaternion::AngleAxis(static_cast<float>(rotation), {0.0f, 0.0f, 1.0f}));
 }
 
+// ---- the end of a run ----
+
+void GameController::SavePoints() {
+    engine::KeyValueStore* store = services().store;
+    // 1. The score, reported as the new best.
+    if (AppSettings::BestScore() < Score) {
+        AppSettings::SetBestScore(Score);
+        if (store) store->SetInt(StoredKey::BestScore, Score);
+    }
+    // 2. The level.
+    if (AppSettings::BestLevel() < Level) {
+        AppSettings::SetBestLevel(Level);
+        if (store) store->SetInt(StoredKey::BestLevel, Level);
+    }
+}
+
+void GameController::GameOver() {
+    // 1.
+    SavePoints();
+    // 2, 3. The records as they stand now, so a run that set one shows its own.
+    SetLabel(BestScore, Format("{1}: {0}", {std::to_string(AppSettings::BestScore()), GameTexts::STRING_BESTSCORE()}));
+    SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(AppSettings::BestLevel()), GameTexts::STRING_BESTLEVEL()}));
+    // 4.
+    for (const auto* button : {&RestartButton, &QuitButton, &MenuButton}) {
+        if (engine::Button* b = button->get()) b->gameObject().SetActive(true);
+    }
+    // 5.
+    for (const auto* label : {&GameOverText, &BestScore, &BestLevel}) {
+        if (engine::Text* t = label->get()) t->setEnabled(true);
+    }
+    // 6. The spawner, the scoring and the pause button stop at their next look.
+    _gameOver = true;
+    // 7.
+    if (GameObject* a = Angel.get()) scene().Destroy(*a);
+    if (GameObject* d = Demon.get()) scene().Destroy(*d);
+    // 8.
+    if (_playerSettings.Music() > 0) {
+        if (engine::AudioSource* music = BgSound.get()) music->Stop();
+    }
+}
+
+void GameController::RestartGame() {
+    SavePoints();
+    scene().LoadScene("GameScene");
+}
+
+void GameController::GoToMenu() {
+    SavePoints();
+    if (engine::Application* app = services().app) app->SetOrientation(engine::ScreenOrientation::Portrait);
+    scene().LoadScene("StartGameUI");
+}
+
+void GameController::QuitGame() {
+    if (engine::Application* app = services().app) app->Quit();
+}
+
 }  // namespace twinfall

@@ -97,6 +97,18 @@ public:
     /// The run has ended.
     bool IsGameOver() const { return _gameOver; }
 
+    // The end of a run.
+
+    /// Ends the run: keeps beaten records, shows the game-over screen, removes the figures and
+    /// stops the music.
+    void GameOver();
+    /// Keeps beaten records, then plays the game scene again.
+    void RestartGame();
+    /// Keeps beaten records, then goes back to the main menu.
+    void GoToMenu();
+    /// Quits the application; a run left this way keeps no record.
+    void QuitGame();
+
     /// The scoring routine: a point now, then one every UpdateScoreWait x (2 - ObjectsSpeed) seconds of
     /// scaled time until the run ends.
     engine::Routine MorePoints();
@@ -149,6 +161,8 @@ public:
     static void RotateObject(engine::GameObject& newGameObj, int32_t rotation);
 
 private:
+    /// Stores the run's score and level where they beat the records (equal values change nothing).
+    void SavePoints();
     /// Adds the three extra lives of every run and one per point life stored as exactly 1.
     void SetLives();
     /// Builds and creates the object of one record (spawner step 9.2); null for a kind that makes none.

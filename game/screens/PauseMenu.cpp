@@ -1,6 +1,72 @@
 #include "screens/PauseMenu.h"
 
-// The pause menu's behaviour lives in its header for now; this unit gives the class its object file.
+#include "core/GameController.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "texts/GameTexts.h"
+
 namespace twinfall {
-static_assert(sizeof(PauseMenu) > 0);
+
+namespace {
+void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
+    if (engine::Button* b = button.get()) {
+        if (auto* label = b->GetComponentInChildren<engine::Text>()) label->text = text;
+    }
 }
+}  // namespace
+
+void PauseMenu::Start() {
+    // 1.
+    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
+        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
+    }
+    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    // 2.
+    SetCaption(MenuButton, GameTexts::STRING_MENU());
+    SetCaption(QuitButton, GameTexts::STRING_QUIT());
+    SetCaption(ResumeButton, GameTexts::STRING_RESUME());
+    // 3.
+    if (engine::GameObject* ui = PauseMenuUI.get()) ui->SetActive(false);
+    // 4.
+    services().time.timeScale = 1.0f;
+    // 5.
+    GameIsPaused = false;
+}
+
+void PauseMenu::Pause() {
+    // 1.
+    if (GameController* gc = _gameController.get(); gc && gc->IsGameOver()) return;
+    // 2.
+    if (GameIsPaused) {
+        Resume();
+        return;
+    }
+    // 3.
+    if (engine::GameObject* ui = PauseMenuUI.get()) ui->SetActive(true);
+    services().time.timeScale = 0.0f;
+    GameIsPaused = true;
+}
+
+void PauseMenu::Resume() {
+    if (engine::GameObject* ui = PauseMenuUI.get()) ui->SetActive(false);
+    services().time.timeScale = 1.0f;
+    GameIsPaused = false;
+}
+
+void PauseMenu::PauseFromDevice() {
+    // Only a playing run is paused: never toggled back, never while the continue overlay (which
+    // makes the button non-interactive) or the game-over screen is up.
+    if (GameIsPaused) return;
+    if (engine::Button* b = PauseButton.get(); b && !b->interactable) return;
+    Pause();
+}
+
+void PauseMenu::Update() {
+    if (services().input.backPressed()) PauseFromDevice();
+}
+
+void PauseMenu::OnApplicationFocus(bool focused) {
+    if (!focused) PauseFromDevice();
+}
+
+}  // namespace twinfall

@@ -1,0 +1,78 @@
+#include "player/PlayerController.h"
+
+#include "core/GameController.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Scene.h"
+#include "player/Swipe.h"
+
+namespace twinfall {
+
+using engine::Rigidbody2D;
+using engine::Vector2;
+
+void PlayerController::Start() {
+    // 1. The run controller of the scene.
+    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
+        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
+    }
+    // 2. Without it the component stays idle.
+    if (!_gameController) {
+        engine::Log::Info("Cannot find 'GameController' script");
+        return;
+    }
+    // 3. The figures.
+    _angel = _gameController->Angel;
+    _demon = _gameController->Demon;
+}
+
+void PlayerController::FixedUpdate() {
+    // 1. Nothing to move: never set, or destroyed by the game over.
+    engine::GameObject* angel = _angel.get();
+    engine::GameObject* demon = _demon.get();
+    if (!angel || !demon) return;
+    Swipe* swipe = SwipeControll.get();
+    if (!swipe) return;
+    // 2. Both figures get the same command.
+    MoveFigure(*angel);
+    MoveFigure(*demon);
+    // 3. One jump per step, whatever the run state.
+    if (swipe->IsMove()) _gameController->OnPlayerJump();
+    // 4.
+    swipe->AllDone();
+}
+
+void PlayerController::MoveFigure(engine::GameObject& figure) {
+    // 1.
+    Rigidbody2D* body = figure.GetComponent<Rigidbody2D>();
+    if (!body) return;
+    // 2.
+    if (_gameController->IsGameOver()) return;
+    const Swipe& swipe = *SwipeControll;
+    // 3.
+    Vector2 d{0, 0};
+    if (swipe.SwipeUp() || swipe.HoldOn()) d = {-1, 0};
+    const float g = body->gravityScale();
+    // 4. The tap: stop, then push against the figure's own gravity.
+    if (swipe.IsMove()) {
+        body->setVelocity({0, 0});
+        body->AddForce(d * Speed * g);
+    }
+    // 5. The hold.
+    if (swipe.HoldOn()) body->AddForce(d * (Speed / 12.0f) * g);
+    // 6. Clamp, testing xMax first.
+    const float x = body->position().x;
+    if (x >= Boundary.xMax) {
+        body->setVelocity({0, 0});
+        body->setPosition({Boundary.xMax, body->position().y});
+    } else if (x <= Boundary.xMin) {
+        body->setVelocity({0, 0});
+        body->setPosition({Boundary.xMin, body->position().y});
+    }
+    // 7. Lean with the horizontal motion.
+    engine::Vector3 e = figure.transform().eulerAngles();
+    e.z = -2.0f * body->velocity().x;
+    figure.transform().setEulerAngles(e);
+}
+
+}  // namespace twinfall

@@ -1,0 +1,215 @@
+#include "player/PlayerDestroy.h"
+
+#include "core/GameController.h"
+#include "core/PlayerSettings.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+#include "screens/AdLifeMenu.h"
+#include "world/Mover.h"
+
+namespace twinfall {
+
+using engine::GameObject;
+using engine::Renderer;
+using engine::Rigidbody2D;
+
+PlayerDestroy::Clock::time_point PlayerDestroy::StartTime = PlayerDestroy::Clock::time_point::min();
+bool PlayerDestroy::IsStartChange = false;
+bool PlayerDestroy::WaitEndGame = false;
+bool PlayerDestroy::waitLock = false;
+
+namespace {
+constexpr auto kRecovery = std::chrono::seconds(3);
+
+void SetAlpha(GameObject* figure, float alpha) {
+    if (!figure) return;
+    if (auto* r = figure->GetComponent<Renderer>()) r->material.color.a = alpha;
+}
+
+float Alpha(GameObject* figure) {
+    if (!figure) return 0.0f;
+    auto* r = figure->GetComponent<Renderer>();
+    return r ? r->material.color.a : 0.0f;
+}
+}  // namespace
+
+void PlayerDestroy::Start() {
+    // 1. The run controller.
+    if (GameObject* o = scene().FindWithTag("GameController")) {
+        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
+    }
+    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    // 2. The continue overlay.
+    if (auto* menu = scene().FindObjectOfType<AdLifeMenu>()) _adLiveMenu = menu->ref<AdLifeMenu>();
+    // 3. A new load of the scene starts in play.
+    waitLock = false;
+    StartTime = Clock::time_point::min();
+    WaitEndGame = false;
+    _startDie = false;
+}
+
+void PlayerDestroy::TryDie(engine::Collider2D& wall) {
+    GameController* gc = _gameController.get();
+    if (!gc) return;
+    GameObject& block = wall.gameObject();
+    const std::string& tag = block.tag();
+    if (tag == "Platform") {
+        Mover* mover = block.GetComponent<Mover>();
+        if (!gc->IsGameOver() && mover && !mover->IsInTrigger) TakeGem(block);
+    } else if (tag == "ChangeColorPlatform") {
+        if (!gc->IsGameOver() && !IsStartChange) Swap(block);
+    } else if (tag == "PlusArea") {
+        if (!IsPlus) Deadly();
+    } else if (tag == "MinusArea") {
+        if (IsPlus) Deadly();
+    } else if (tag == "Grass") {
+        if (!gc->IsGameOver()) Deadly();
+    }
+}
+
+void PlayerDestroy::TakeGem(GameObject& block) {
+    Mover& mover = *block.GetComponent<Mover>();
+    // 1. A gem gives its points once, however many figures or steps touch it.
+    mover.IsInTrigger = true;
+    // 2.
+    engine::Vector2 velocity{};
+    if (auto* body = block.GetComponent<Rigidbody2D>()) velocity = body->velocity();
+    // 3.
+    _gameController->AddScore(mover.Score);
+    // 4.
+    scene().Destroy(block);
+    // 5. The burst drifts on with the gem's velocity.
+    if (GameObject* explose = Explose.get()) {
+        GameObject& burst = scene().Instantiate(*explose, transform().position(), transform().rotation());
+        if (auto* body = burst.GetComponent<Rigidbody2D>()) body->setVelocity(velocity);
+    }
+}
+
+void PlayerDestroy::Swap(GameObject& block) {
+    GameController& gc = *_gameController;
+    GameObject* angel = gc.Angel.get();
+    GameObject* demon = gc.Demon.get();
+    // 1.
+    IsStartChange = true;
+    if (angel && demon) {
+        // 2. Places.
+        const engine::Vector3 a = angel->transform().position();
+        angel->transform().setPosition(demon->transform().position());
+        demon->transform().setPosition(a);
+        Rigidbody2D* ab = angel->GetComponent<Rigidbody2D>();
+        Rigidbody2D* db = demon->GetComponent<Rigidbody2D>();
+        if (ab && db) {
+            // 3. Velocities.
+            const engine::Vector2 v = ab->velocity();
+            ab->setVelocity(db->velocity());
+            db->setVelocity(v);
+            // 4. Gravity, the demon's first.
+            db->setGravityScale(-db->gravityScale());
+            ab->setGravityScale(-ab->gravityScale());
+        }
+    }
+    // 5.
+    scene().Destroy(block);
+    // 6.
+    IsStartChange = false;
+}
+
+void PlayerDestroy::Deadly() {
+    if (!TryUseLive(false)) TryEndGame();
+}
+
+bool PlayerDestroy::RecoveryOver() const {
+    return services().clock->MonotonicNow() - StartTime >= kRecovery;
+}
+
+bool PlayerDestroy::TryUseLive(bool forcedLife) {
+    GameController& gc = *_gameController;
+    // 1. A recovery period is running: the contact is free.
+    if (waitLock) return true;
+    // 2. A period that has run its three seconds is over.
+    if (StartTime != Clock::time_point::min() && RecoveryOver()) StartTime = Clock::time_point::min();
+    // 3. Use a life, or the one the continue grants.
+    if (StartTime == Clock::time_point::min() && (gc.Lives > 0 || forcedLife)) {
+        if (!forcedLife) gc.Lives -= 1;
+        StartTime = services().clock->MonotonicNow();
+        gc.CheckLives();
+        SetAlpha(gc.Demon.get(), 1.0f);
+        SetAlpha(gc.Angel.get(), 1.0f);
+        waitLock = true;
+        StartCoroutine(Flash());
+    }
+    // 4.
+    return StartTime != Clock::time_point::min();
+}
+
+engine::Routine PlayerDestroy::Flash() {
+    // 1.
+    engine::Ref<GameObject> angel = _gameController->Angel;
+    engine::Ref<GameObject> demon = _gameController->Demon;
+    // 2. Blink both figures together every 0.1 s until three seconds have passed.
+    while (StartTime != Clock::time_point::min() && !RecoveryOver()) {
+        const float a = Alpha(demon.get()) > 0.0f ? 0.0f : 1.0f;
+        SetAlpha(demon.get(), a);
+        SetAlpha(angel.get(), a);
+        co_await engine::WaitForSeconds(0.1f);
+    }
+    // 3.
+    SetAlpha(demon.get(), 1.0f);
+    SetAlpha(angel.get(), 1.0f);
+    waitLock = false;
+}
+
+void PlayerDestroy::TryEndGame() {
+    // 1. The overlay is already open.
+    if (WaitEndGame) return;
+    AdLifeMenu* menu = _adLiveMenu.get();
+    // 2. The continue has been used or declined in this load of the scene.
+    if (!menu || menu->DontWantAds) {
+        EndGame();
+        return;
+    }
+    // 3. Offer the continue.
+    WaitEndGame = true;
+    menu->Pause();
+}
+
+void PlayerDestroy::EndGame() {
+    if (!_startDie) StartCoroutine(WaitGameOver());
+}
+
+engine::Routine PlayerDestroy::WaitGameOver() {
+    GameController& gc = *_gameController;
+    // 1.
+    _startDie = true;
+    // 2.
+    if (PlayerSettings(services().store).Sound() > 0) {
+        if (auto* s = gc.GameOverSound.get()) {
+            s->Stop();
+            s->Play();
+        }
+    }
+    // 3.
+    if (auto* music = gc.BgSound.get()) music->Stop();
+    engine::Ref<GameObject> angel = gc.Angel;
+    engine::Ref<GameObject> demon = gc.Demon;
+    // 4. The bursts on both figures.
+    for (GameObject* figure : {angel.get(), demon.get()}) {
+        if (!figure) continue;
+        if (engine::Transform* explosive = figure->transform().Find("Explosive")) explosive->gameObject().SetActive(true);
+        // 5. Frozen in place.
+        if (auto* body = figure->GetComponent<Rigidbody2D>()) body->setConstraints(engine::RigidbodyConstraints2D::FreezeAll);
+    }
+    // 6. Fade out over 1.4 s.
+    for (int i = 1; i < 15; ++i) {
+        SetAlpha(demon.get(), Alpha(demon.get()) - 0.07f);
+        SetAlpha(angel.get(), Alpha(angel.get()) - 0.07f);
+        co_await engine::WaitForSeconds(0.1f);
+    }
+    // 7.
+    gc.GameOver();
+    _startDie = false;
+}
+
+}  // namespace twinfall

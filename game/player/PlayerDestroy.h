@@ -1,0 +1,67 @@
+#pragma once
+// A figure's contact handler: gems score, colour-change blocks swap the pair, walls and the
+// area of the other sign cost a life. A life used starts a three-second recovery period in
+// which both figures blink and contacts are free; with no life left the continue overlay is
+// offered once per load of the scene, and otherwise the death sequence leads to the game over.
+//
+// The recovery period is measured on the device's monotonic clock: it runs on while the game
+// is paused (so a long pause ends it), yet a change of the wall clock can neither end it early
+// nor stretch it.
+
+#include <chrono>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+#include "engine/Ref.h"
+
+namespace twinfall {
+
+class GameController;
+class AdLifeMenu;
+
+class PlayerDestroy : public engine::ComponentOf<PlayerDestroy> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Burst effect left where a gem was taken; carries a Rigidbody2D.
+    engine::Ref<engine::GameObject> Explose;
+    /// The plus figure: "MinusArea" is deadly to it; otherwise "PlusArea" is.
+    bool IsPlus = false;
+
+    // Shared by both figures' components.
+    /// When the current recovery period began; Clock::time_point::min() when none runs.
+    static Clock::time_point StartTime;
+    static bool IsStartChange;
+    /// Set while the continue overlay is open.
+    static bool WaitEndGame;
+    /// Set while the blinking runs; contacts cost nothing meanwhile.
+    static bool waitLock;
+
+    /// True when the figure survives: a recovery period runs or has just begun.
+    bool TryUseLive(bool forcedLife);
+    /// Starts the death sequence unless it already runs on this component.
+    void EndGame();
+
+    void Start() override;
+    void OnTriggerEnter2D(engine::Collider2D& wall) override { TryDie(wall); }
+    void OnTriggerStay2D(engine::Collider2D& wall) override { TryDie(wall); }
+
+    /// The run controller set in the scene, used when none is tagged "GameController".
+    engine::Ref<GameController> _gameController;
+
+private:
+    void TryDie(engine::Collider2D& wall);
+    void TakeGem(engine::GameObject& block);
+    void Swap(engine::GameObject& block);
+    void Deadly();
+    void TryEndGame();
+    bool RecoveryOver() const;
+    engine::Routine Flash();
+    engine::Routine WaitGameOver();
+
+    engine::Ref<AdLifeMenu> _adLiveMenu;
+    bool _startDie = false;
+};
+
+}  // namespace twinfall

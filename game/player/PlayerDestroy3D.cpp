@@ -1,0 +1,54 @@
+#include "player/PlayerDestroy3D.h"
+
+#include "core/GameController.h"
+#include "core/PlayerSettings.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+
+namespace twinfall {
+
+void PlayerDestroy3D::Start() {
+    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
+        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
+    }
+    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+}
+
+void PlayerDestroy3D::OnTriggerEnter(engine::Collider3D& other) {
+    // 1.
+    if (other.tag() != "Live") return;
+    GameController* gc = _gameController.get();
+    if (!gc) return;
+    // 2. No upper limit.
+    gc->Lives += 1;
+    // 3.
+    gc->CheckLives();
+    // 4. The pick-up cannot be taken twice; its object stays for the fade.
+    scene().Destroy(other);
+    // 5.
+    StartCoroutine(DieWall(other.gameObject().ref()));
+    // 6.
+    if (PlayerSettings(services().store).Sound() > 0) {
+        if (auto* s = gc->GetLiveSound.get()) {
+            s->Stop();
+            s->Play();
+        }
+    }
+}
+
+engine::Routine PlayerDestroy3D::DieWall(engine::Ref<engine::GameObject> wall) {
+    // 1.
+    engine::Ref<engine::Renderer> renderer;
+    if (engine::GameObject* o = wall.get()) {
+        if (auto* r = o->GetComponent<engine::Renderer>()) renderer = r->ref<engine::Renderer>();
+    }
+    // 2. Ten steps of 0.1 alpha, 0.1 s apart.
+    for (int i = 1; i < 11; ++i) {
+        if (engine::Renderer* r = renderer.get()) r->material.color.a -= 0.1f;
+        co_await engine::WaitForSeconds(0.1f);
+    }
+}
+
+}  // namespace twinfall

@@ -1,0 +1,133 @@
+#include "screens/AdLifeMenu.h"
+
+#include <string>
+
+#include "core/GameController.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "player/PlayerDestroy.h"
+#include "screens/PauseMenu.h"
+#include "texts/GameTexts.h"
+
+namespace twinfall {
+
+namespace {
+void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
+    if (engine::Button* b = button.get()) {
+        if (auto* label = b->GetComponentInChildren<engine::Text>()) label->text = text;
+    }
+}
+}  // namespace
+
+void AdLifeMenu::Start() {
+    // 1.
+    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
+        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
+    }
+    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    // 2.
+    if (auto* pd = scene().FindObjectOfType<PlayerDestroy>()) {
+        _playerDestroy = pd->ref<PlayerDestroy>();
+    } else {
+        engine::Log::Error("Cannot find 'PlayerDestroy' script");
+    }
+    // 3.
+    SetCaption(MenuButton, GameTexts::STRING_MENU());
+    SetCaption(QuitButton, GameTexts::STRING_QUIT());
+    SetCaption(AdResumeButton, GameTexts::STRING_AD_RESUME());
+    SetCaption(CancelButton, GameTexts::STRING_AD_CANCEL());
+    if (engine::Text* q = EndGameQuestion.get()) q->text = GameTexts::STRING_AD_QUESTION();
+    // 4.
+    if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(false);
+    // 5.
+    DontWantAds = false;
+}
+
+void AdLifeMenu::Pause() {
+    // 1. Paused, not stopped: the music goes on where it was.
+    if (GameController* gc = _gameController.get()) {
+        if (auto* music = gc->BgSound.get()) music->Pause();
+    }
+    // 2.
+    if (engine::Button* b = PauseButton.get()) b->interactable = false;
+    // 3.
+    if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(true);
+    // 4.
+    services().time.timeScale = 0.0f;
+    // 5.
+    PauseMenu::GameIsPaused = true;
+    // 6. The first step runs at once.
+    StartCoroutine(WaitGameOver());
+}
+
+engine::Routine AdLifeMenu::WaitGameOver() {
+    // 1. Each number shrinks from 150 to 50 over a second of real time.
+    for (int i = 10; i >= 0; --i) {
+        if (engine::Text* t = ResumeTimerText.get()) {
+            t->fontSize = 150;
+            t->text = std::to_string(i);
+        }
+        for (int j = 0; j < 50; ++j) {
+            if (_wantViewAds) break;
+            if (engine::Text* t = ResumeTimerText.get()) t->fontSize -= 2;
+            co_await engine::WaitForSecondsRealtime(0.02f);
+        }
+        if (_wantViewAds) break;
+    }
+    // 2. No answer counts as a continue.
+    NextLive();
+}
+
+void AdLifeMenu::NextLive() {
+    if (_wantViewAds) return;
+    _wantViewAds = true;
+    UseFreeLife();
+}
+
+void AdLifeMenu::UseFreeLife() {
+    GameController* gc = _gameController.get();
+    // 1. Areas and obstacles go; gems and pick-ups stay.
+    if (gc) gc->DestroyAllPlatforms();
+    // 2. The level on the field counts as over; the next one follows after the usual pause.
+    if (gc) {
+        gc->RestartLevel = true;
+        gc->SetLastBlockOnLevel(true);
+    }
+    // 3.
+    DontWantAds = true;
+    // 4.
+    ResumeGame();
+    // 5. One recovery period, without taking a life.
+    if (auto* pd = scene().FindObjectOfType<PlayerDestroy>()) pd->TryUseLive(true);
+}
+
+void AdLifeMenu::StartGameOver() {
+    // 1.
+    DontWantAds = true;
+    // 2. The countdown stops at its next step and grants nothing.
+    _wantViewAds = true;
+    // 3.
+    ResumeGame();
+    // 4.
+    if (PlayerDestroy* pd = _playerDestroy.get()) pd->EndGame();
+}
+
+void AdLifeMenu::ResumeGame() {
+    // 1.
+    PlayerDestroy::WaitEndGame = false;
+    // 2.
+    if (engine::Button* b = PauseButton.get()) b->interactable = true;
+    // 3.
+    if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(false);
+    // 4.
+    services().time.timeScale = 1.0f;
+    // 5.
+    PauseMenu::GameIsPaused = false;
+    // 6.
+    if (GameController* gc = _gameController.get()) {
+        if (auto* music = gc->BgSound.get()) music->UnPause();
+    }
+}
+
+}  // namespace twinfall
