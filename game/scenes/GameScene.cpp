@@ -15,6 +15,13 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "player/PlayerController.h"
+#include "player/PlayerDestroy.h"
+#include "player/PlayerDestroy3D.h"
+#include "player/Swipe.h"
+#include "screens/AdLifeMenu.h"
+#include "screens/PauseMenu.h"
+#include "world/AnimationAutoDestroy.h"
 #include "world/BoundaryDestroy.h"
 #include "world/LastLevelBlockWatcher.h"
 #include "world/Mover.h"
@@ -101,23 +108,59 @@ GameObject& LiveTemplate(Scene& scene) {
     return live;
 }
 
-/// A figure at rest. The movement component that swings the pair across the field comes later;
-/// until then the body is held where it stands.
-GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float gravityScale, Color color) {
+/// A short burst effect that drifts with the velocity given to its body and removes itself.
+GameObject& BurstTemplate(Scene& scene, const std::string& name, Color color) {
+    GameObject& burst = scene.CreateTemplate(name);
+    auto& body = burst.AddComponent<Rigidbody2D>();
+    body.setGravityScale(0.0f);
+    body.setConstraints(RigidbodyConstraints2D::FreezeRotation);
+    burst.AddComponent<CircleCollider2D>().radius = 0.2f;
+    auto& look = burst.AddComponent<Renderer>();
+    look.shape = Shape::Circle;
+    look.material.color = color;
+    look.material.texture = "burst";
+    look.sortingOrder = 20;
+    burst.AddComponent<Animator>().states = {{"Burst", 0.5f}};
+    burst.AddComponent<AnimationAutoDestroy>().delay = 0.1f;
+    return burst;
+}
+
+/// A figure: a ball on a dynamic body pulled sideways by its gravity scale, with its contact
+/// handlers and a hidden "Explosive" burst that the death sequence shows.
+GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float gravityScale, Color color, bool isPlus,
+                   GameObject& explose) {
     GameObject& figure = scene.CreateObject(name);
     figure.setTag("Player");
     figure.transform().setPosition(at);
     figure.transform().setLocalScale({0.8f, 0.8f, 0.8f});
     auto& body = figure.AddComponent<Rigidbody2D>();
     body.setGravityScale(gravityScale);
-    body.setConstraints(RigidbodyConstraints2D::FreezeAll);
+    body.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);
+    // With the tap push of 950 over one 0.02 s step, a mass of 1 swings a figure across the field
+    // and back in about two seconds against the sideways gravity of 20.
+    body.setMass(1.0f);
     figure.AddComponent<CircleCollider2D>().radius = 0.5f;
     // Deep along z, so the life pick-ups (at z -1) meet it.
     figure.AddComponent<BoxCollider3D>().size = {1.0f, 1.0f, 6.0f};
     auto& look = figure.AddComponent<Renderer>();
     look.shape = Shape::Circle;
     look.material.color = color;
+    look.material.texture = name == "Angel" ? "angel" : "demon";
     look.sortingOrder = 10;
+    auto& contacts = figure.AddComponent<PlayerDestroy>();
+    contacts.IsPlus = isPlus;
+    contacts.Explose = explose.ref();
+    figure.AddComponent<PlayerDestroy3D>();
+
+    GameObject& explosive = scene.CreateObject("Explosive", &figure);
+    explosive.SetActive(false);
+    explosive.transform().setLocalScale({2.0f, 2.0f, 1.0f});
+    auto& burst = explosive.AddComponent<Renderer>();
+    burst.shape = Shape::Circle;
+    burst.material.color = color;
+    burst.material.texture = "burst";
+    burst.sortingOrder = 21;
+    explosive.AddComponent<Animator>().states = {{"Explode", 1.4f}};
     return figure;
 }
 
@@ -141,15 +184,15 @@ Text& Label(Scene& scene, GameObject& parent, const std::string& name, Vector2 a
 
 /// A rounded button with its caption on a child label; returns the button and sets `caption`.
 Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name, const std::string& captionName,
-                   Vector2 position, Text** caption) {
+                   Vector2 position, Text** caption, Vector2 size = {620, 150}) {
     GameObject& element = scene.CreateObject(name, &parent);
-    Place(element, {0.5f, 0.5f}, position, {620, 150});
+    Place(element, {0.5f, 0.5f}, position, size);
     auto& background = element.AddComponent<Image>();
     background.color = {0.20f, 0.16f, 0.38f, 0.95f};
     background.cornerRadius = 40;
     background.raycastTarget = true;
     auto& button = element.AddComponent<Button>();
-    Text& label = Label(scene, element, captionName, {0.5f, 0.5f}, {0, 0}, {600, 130}, 64);
+    Text& label = Label(scene, element, captionName, {0.5f, 0.5f}, {0, 0}, {size.x - 20, size.y - 20}, 64);
     label.bold = true;
     if (caption) *caption = &label;
     return button;
@@ -216,9 +259,11 @@ void BuildGameScene(Scene& scene) {
     Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -150}, nullptr);
     Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -340}, &quitText);
 
-    // ---- the figures at rest ----
-    GameObject& angel = Figure(scene, "Angel", {9.4f, 3.5f, 0.0f}, 1.0f, {1.0f, 0.93f, 0.70f, 1});
-    GameObject& demon = Figure(scene, "Demon", {0.6f, 3.5f, 0.0f}, -1.0f, {0.80f, 0.08f, 0.16f, 1});
+    // ---- the figures ----
+    // The angel is the plus figure: it may cross plus areas, the demon minus areas.
+    GameObject& explose = BurstTemplate(scene, "Explose", kGold);
+    GameObject& angel = Figure(scene, "Angel", {9.4f, 3.5f, 0.0f}, 1.0f, {1.0f, 0.93f, 0.70f, 1}, true, explose);
+    GameObject& demon = Figure(scene, "Demon", {0.6f, 3.5f, 0.0f}, -1.0f, {0.80f, 0.08f, 0.16f, 1}, false, explose);
 
     // ---- the run controller ----
     GameObject& holder = scene.CreateObject("GameController");
@@ -254,6 +299,62 @@ void BuildGameScene(Scene& scene) {
     gc.GameOverSound = Sound(scene, holder, "GameOverSound", "gameover", false).ref<AudioSource>();
     gc.LivesText = livesLabel.gameObject().ref();
     gc.UpdateScoreWait = 0.4f;
+    Ref<GameController> run = gc.ref<GameController>();
+    restartButton.AddListener([run] { if (run) run->RestartGame(); });
+    menuButton.AddListener([run] { if (run) run->GoToMenu(); });
+    quitButton.AddListener([run] { if (run) run->QuitGame(); });
+
+    // ---- the player's input and movement ----
+    // The detector sits before the movement on the same object, so a gesture read in a physics step
+    // is acted on in that same step.
+    auto& swipe = holder.AddComponent<Swipe>();
+    auto& movement = holder.AddComponent<PlayerController>();
+    movement.Speed = 950.0f;
+    movement.Boundary = {0.6f, 9.4f};
+    movement.SwipeControll = swipe.ref<Swipe>();
+
+    // ---- the pause button and its panel ----
+    Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {430, 740}, nullptr, {140, 140});
+    pauseButton.GetComponent<Image>()->icon = "pause";
+    GameObject& pausePanel = scene.CreateObject("PauseMenuUI", &canvasObject);
+    Place(pausePanel, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    auto& pauseShade = pausePanel.AddComponent<Image>();
+    pauseShade.color = {0.0f, 0.0f, 0.05f, 0.7f};
+    pauseShade.raycastTarget = true;
+    auto& pauseMenu = canvasObject.AddComponent<PauseMenu>();
+    pauseMenu.ResumeButton = MakeButton(scene, pausePanel, "ResumeButton", "ResumeText", {0, 200}, nullptr).ref<Button>();
+    pauseMenu.MenuButton = MakeButton(scene, pausePanel, "PauseMenuButton", "PauseMenuText", {0, 0}, nullptr).ref<Button>();
+    pauseMenu.QuitButton = MakeButton(scene, pausePanel, "PauseQuitButton", "PauseQuitText", {0, -200}, nullptr).ref<Button>();
+    pauseMenu.PauseMenuUI = pausePanel.ref();
+    pauseMenu.PauseButton = pauseButton.ref<Button>();
+    Ref<PauseMenu> pause = pauseMenu.ref<PauseMenu>();
+    pauseButton.AddListener([pause] { if (pause) pause->Pause(); });
+    pauseMenu.ResumeButton->AddListener([pause] { if (pause) pause->Resume(); });
+    pauseMenu.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
+    pauseMenu.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
+
+    // ---- the continue overlay ----
+    GameObject& adPanel = scene.CreateObject("AdMenuUI", &canvasObject);
+    Place(adPanel, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    auto& adShade = adPanel.AddComponent<Image>();
+    adShade.color = {0.0f, 0.0f, 0.05f, 0.75f};
+    adShade.raycastTarget = true;
+    auto& adLife = canvasObject.AddComponent<AdLifeMenu>();
+    adLife.EndGameQuestion = Label(scene, adPanel, "EndGameQuestion", {0.5f, 0.5f}, {0, 620}, {1000, 200}, 72).ref<Text>();
+    Text& timer = Label(scene, adPanel, "ResumeTimerText", {0.5f, 0.5f}, {0, 330}, {600, 300}, 150);
+    timer.bold = true;
+    adLife.ResumeTimerText = timer.ref<Text>();
+    adLife.AdResumeButton = MakeButton(scene, adPanel, "AdResumeButton", "AdResumeText", {0, 60}, nullptr).ref<Button>();
+    adLife.CancelButton = MakeButton(scene, adPanel, "CancelButton", "CancelText", {0, -130}, nullptr).ref<Button>();
+    adLife.MenuButton = MakeButton(scene, adPanel, "AdMenuButton", "AdMenuText", {0, -320}, nullptr).ref<Button>();
+    adLife.QuitButton = MakeButton(scene, adPanel, "AdQuitButton", "AdQuitText", {0, -510}, nullptr).ref<Button>();
+    adLife.AdMenuUI = adPanel.ref();
+    adLife.PauseButton = pauseButton.ref<Button>();
+    Ref<AdLifeMenu> overlay = adLife.ref<AdLifeMenu>();
+    adLife.AdResumeButton->AddListener([overlay] { if (overlay) overlay->NextLive(); });
+    adLife.CancelButton->AddListener([overlay] { if (overlay) overlay->StartGameOver(); });
+    adLife.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
+    adLife.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
 
     // ---- field edges ----
     // The boundary holds every spawn row (levels reach about 65 units above the row) and ends a little

@@ -18,6 +18,7 @@
 #include "online/GameServiceClient.h"
 #include "online/OfflineGameService.h"
 #include "online/Social.h"
+#include "player/PlayerDestroy.h"
 #include "scenes/Scenes.h"
 #include "screens/PauseMenu.h"
 #include "texts/GameTexts.h"
@@ -52,6 +53,14 @@ inline std::vector<engine::GameObject*> BlocksOnField(engine::HeadlessRunner& ru
         if (o->GetComponent<twinfall::Mover>()) out.push_back(o.get());
     }
     return out;
+}
+
+/// Turns off the figures' contact handling, for tests that watch levels go by without a player.
+inline void UntouchableFigures(engine::HeadlessRunner& runner) {
+    for (const auto& o : runner.scene().objects()) {
+        if (o->isTemplate()) continue;
+        if (auto* contacts = o->GetComponent<twinfall::PlayerDestroy>()) contacts->setEnabled(false);
+    }
 }
 
 class GameSceneTest : public ::testing::Test {

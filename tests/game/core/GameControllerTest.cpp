@@ -203,6 +203,9 @@ TEST_F(GameControllerTest, WithThePauseFlagSetEachPointWaitsHalfASecondLonger) {
     twinfall::PauseMenu::GameIsPaused = true;
     GameController& gc = Start();
     EXPECT_EQ(gc.Score, 0);  // the set-up's point waits too
+    // The pause menu's own creation step clears the flag after the run controller's; set it again,
+    // as the pause panel would.
+    twinfall::PauseMenu::GameIsPaused = true;
     runner.Seconds(0.55);
     EXPECT_EQ(gc.Score, 1);
     // 0.52 + 0.5 s per point from now on.

@@ -282,6 +282,7 @@ TEST(SpawnerRunTest, TheLevelCountStopsAtTheFirstCycleWhileSpeedSettlesJustBelow
     engine::HeadlessRunner run(options);
     twinfall::RegisterGameScenes(run.engine());
     run.Load("GameScene");
+    UntouchableFigures(run);
     run.Frame();
     GameController& gc = ControllerOf(run);
 

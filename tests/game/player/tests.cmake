@@ -1,4 +1,5 @@
 add_executable(twinfall_player_tests
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwipeTest.cpp
 )
 target_link_libraries(twinfall_player_tests PRIVATE twinfall_game GTest::gtest_main GTest::gmock)

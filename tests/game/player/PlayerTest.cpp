@@ -1,0 +1,403 @@
+// The player in the real game scene: taps and holds, contacts, lives, the recovery period, the
+// continue overlay, the death sequence, the pause menu and the records of a run. Levels are held
+// back (a long StartWait) so that only the blocks a test places touch the figures.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameTestSupport.h"
+#include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
+#include "engine/Rendering.h"
+#include "player/PlayerDestroy.h"
+#include "screens/AdLifeMenu.h"
+#include "screens/PauseMenu.h"
+
+using namespace engine;
+using twinfall::AppSettings;
+using twinfall::GameController;
+using twinfall::PauseMenu;
+using twinfall::PlayerDestroy;
+using twinfalltest::ControllerOf;
+
+namespace {
+
+class PlayerTest : public twinfalltest::GameSceneTest {
+protected:
+    PlayerTest() = default;
+    explicit PlayerTest(HeadlessOptions o) : GameSceneTest(o) {}
+
+    /// Starts a run in which no level comes, with the figures settled at their sides.
+    GameController& Play(int lives = -1) {
+        GameController& gc = Load();
+        gc.StartWait = 100000.0f;
+        runner.Frame();
+        if (lives >= 0) gc.Lives = lives;
+        runner.Seconds(0.3);
+        return gc;
+    }
+    GameObject& Angel() { return *ControllerOf(runner).Angel; }
+    GameObject& Demon() { return *ControllerOf(runner).Demon; }
+    float X(GameObject& figure) { return figure.transform().position().x; }
+    float Vx(GameObject& figure) { return figure.GetComponent<Rigidbody2D>()->velocity().x; }
+    float Alpha(GameObject& figure) { return figure.GetComponent<Renderer>()->material.color.a; }
+    int Lives() { return ControllerOf(runner).Lives; }
+    bool Shown(const std::string& name) {
+        for (const auto& o : runner.scene().objects()) {
+            if (o->name() == name && !o->isTemplate()) return o->activeInHierarchy();
+        }
+        return false;
+    }
+    void Press(const std::string& button) { runner.Click(*runner.Find(button)); }
+
+    /// A still block with `tag` covering `at`, present until removed.
+    GameObject& Block(const std::string& tag, Vector3 at, Vector2 size = {1, 1}) {
+        GameObject& o = runner.scene().CreateObject("Test" + tag);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        o.AddComponent<Rigidbody2D>().setGravityScale(0);
+        o.AddComponent<BoxCollider2D>().size = size;
+        return o;
+    }
+    /// A block that touches a figure for 0.1 s.
+    void Touch(const std::string& tag, GameObject& figure) {
+        GameObject& b = Block(tag, figure.transform().position());
+        runner.Seconds(0.1);
+        runner.scene().Destroy(b);
+        runner.Frame();
+    }
+    Vector2 Middle() { return {270, 480}; }
+};
+
+TEST_F(PlayerTest, ATapSwingsThePairAcrossAndBackWithOneJump) {
+    runner.store().SetInt("sound_enable", 1);
+    runner.store().SetInt("vibration_enable", 1);
+    Play();
+    // The clamp acts before each physics step, so a resting figure sits within one step's fall
+    // (0.008 units) of its boundary.
+    EXPECT_NEAR(X(Angel()), 9.4f, 0.01f) << "the angel rests on the right";
+    EXPECT_NEAR(X(Demon()), 0.6f, 0.01f) << "the demon rests on the left";
+    runner.Tap(Middle(), 0.05);
+    runner.Seconds(0.4);
+    EXPECT_LT(Vx(Angel()), 0.0f);
+    EXPECT_GT(Vx(Demon()), 0.0f);
+    EXPECT_LT(X(Angel()), 5.0f) << "pushed across, against its own gravity";
+    EXPECT_GT(X(Demon()), 5.0f);
+    // The lean follows the horizontal speed: -2 degrees per unit.
+    const float lean = Angel().transform().eulerAngles().z;
+    const float expected = -2.0f * Vx(Angel());
+    // Set before the step from the speed of then; the step's gravity adds 0.4 units per second.
+    EXPECT_NEAR(std::fmod(lean - expected + 720.0f, 360.0f), 0.0f, 1.0f) << lean << " vs " << expected;
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+    EXPECT_EQ(runner.app().vibrations, std::vector<int>{50});
+    runner.Seconds(2.5);
+    EXPECT_NEAR(X(Angel()), 9.4f, 0.01f) << "back, and held at the boundary";
+    EXPECT_NEAR(X(Demon()), 0.6f, 0.01f);
+    EXPECT_LT(std::abs(Vx(Angel())), 0.5f);
+}
+
+class OneStepPerFrame : public PlayerTest {
+protected:
+    static HeadlessOptions Options() {
+        HeadlessOptions o;
+        o.frameTime = 0.02f;
+        return o;
+    }
+    OneStepPerFrame() : PlayerTest(Options()) {}
+};
+
+TEST_F(OneStepPerFrame, ATapActsInTheFirstPhysicsStepAfterItsReleaseIsRead) {
+    Play();
+    runner.PressAt(0, Middle());
+    runner.Frame();
+    EXPECT_LT(std::abs(Vx(Angel())), 1.0f) << "a press alone does not push";
+    runner.ReleaseAt(0, Middle());
+    runner.Frame();  // the release is read, and the same frame's only step acts on it
+    EXPECT_LT(Vx(Angel()), -15.0f);
+    EXPECT_GT(Vx(Demon()), 15.0f);
+}
+
+TEST_F(PlayerTest, AHoldKeepsThePairCrossedAndItsReleaseJumpsAgain) {
+    runner.store().SetInt("sound_enable", 1);
+    Play();
+    runner.PressAt(0, Middle());
+    runner.ReleaseAt(1.5, Middle());
+    runner.Seconds(1.4);
+    EXPECT_NEAR(X(Angel()), 0.6f, 0.05f) << "held against the far side";
+    EXPECT_NEAR(X(Demon()), 9.4f, 0.05f);
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 0) << "a hold is not a jump";
+    runner.Seconds(0.2);
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1) << "the release is";
+}
+
+TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
+    Play(2);
+    Touch("Grass", Demon());
+    EXPECT_EQ(Lives(), 1);
+    EXPECT_EQ(runner.LabelText("LivesText"), "X1");
+    // Both figures blink together while the period runs.
+    bool sawHidden = false;
+    for (int i = 0; i < 20; ++i) {
+        runner.Seconds(0.05);
+        EXPECT_EQ(Alpha(Angel()), Alpha(Demon()));
+        sawHidden |= Alpha(Angel()) == 0.0f;
+    }
+    EXPECT_TRUE(sawHidden);
+    runner.Seconds(3.0);
+    EXPECT_EQ(Alpha(Angel()), 1.0f) << "opaque again after the period";
+    Touch("Grass", Angel());
+    EXPECT_EQ(Lives(), 0);
+    runner.Seconds(4.0);
+    EXPECT_FALSE(Shown("AdMenuUI"));
+    Touch("Grass", Demon());
+    EXPECT_TRUE(Shown("AdMenuUI")) << "the last loss offers the continue";
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
+    EXPECT_TRUE(PauseMenu::GameIsPaused);
+}
+
+TEST_F(PlayerTest, AFigureStuckInAWallLosesTheNextLifeRightAfterThePeriod) {
+    Play(4);
+    Block("Grass", Demon().transform().position());
+    runner.Seconds(0.1);
+    EXPECT_EQ(Lives(), 3);
+    runner.Seconds(2.8);
+    EXPECT_EQ(Lives(), 3) << "free during the recovery period";
+    runner.Seconds(0.4);
+    EXPECT_EQ(Lives(), 2);
+}
+
+TEST_F(PlayerTest, EachFigureCrossesTheAreaOfItsOwnSignOnly) {
+    struct Case {
+        const char* tag;
+        bool angel;
+        int livesAfter;
+    };
+    const Case cases[] = {
+        {"PlusArea", true, 4},   // the angel is the plus figure
+        {"MinusArea", false, 4},
+        {"MinusArea", true, 3},
+        {"PlusArea", false, 3},
+        {"Boundary", true, 4},
+        {"CenterTrigger", false, 4},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        twinfalltest::FreshProcess(&service);
+        Play(4);
+        Touch(c.tag, c.angel ? Angel() : Demon());
+        EXPECT_EQ(Lives(), c.livesAfter) << c.tag << (c.angel ? " on the angel" : " on the demon");
+    }
+}
+
+TEST_F(PlayerTest, AGemTouchedByBothFiguresScoresOnceAndLeavesABurst) {
+    GameController& gc = Play();
+    const int before = gc.Score;
+    GameObject& gem = runner.scene().Instantiate(*gc.Ellipse, {5, 3.5f, -1}, Quaternion::identity());
+    gem.transform().setLocalScale({10, 1, 10});  // wide enough for both figures
+    gem.GetComponent<Rigidbody2D>()->setGravityScale(0);
+    runner.Frame();
+    gem.GetComponent<Rigidbody2D>()->setVelocity({0, 0});
+    runner.Seconds(0.1);
+    const int points = gem.GetComponent<twinfall::Mover>() ? 10 : 0;
+    EXPECT_EQ(gc.Score - before, points);
+    EXPECT_EQ(runner.Find("GameEllipse"), nullptr) << "the gem is taken";
+    EXPECT_NE(runner.Find("Explose"), nullptr) << "a burst is left where it was";
+}
+
+TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
+    Play();
+    auto gravity = [&](GameObject& f) { return f.GetComponent<Rigidbody2D>()->gravityScale(); };
+    Touch("ChangeColorPlatform", Demon());
+    EXPECT_FLOAT_EQ(gravity(Angel()), -1.0f);
+    EXPECT_FLOAT_EQ(gravity(Demon()), 1.0f);
+    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "the figures change places";
+    EXPECT_NEAR(X(Demon()), 9.4f, 0.01f);
+    runner.Seconds(0.5);
+    Touch("ChangeColorPlatform", Demon());
+    EXPECT_FLOAT_EQ(gravity(Angel()), 1.0f);
+    EXPECT_FLOAT_EQ(gravity(Demon()), -1.0f);
+    EXPECT_EQ(Lives(), 4);
+}
+
+TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollows) {
+    GameController& gc = Load();
+    gc.StartWait = 0.5f;
+    runner.Frame();
+    // Wait until the first level is on the field.
+    ASSERT_TRUE(RunUntil([&] { return gc.Level == 1; }, 5.0));
+    const int level = gc.Level;
+    gc.Lives = 0;
+    Touch("Grass", Demon());
+    ASSERT_TRUE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "10");
+    runner.Seconds(3.05);  // real time runs while the game stands still
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "7");
+    Press("AdResumeButton");
+    runner.Seconds(0.2);
+    EXPECT_FALSE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    EXPECT_TRUE(runner.scene().FindObjectsWithTag("Grass").empty());
+    EXPECT_TRUE(runner.scene().FindObjectsWithTag("PlusArea").empty());
+    EXPECT_EQ(Lives(), 0) << "the continue takes nothing from the counter";
+    EXPECT_TRUE(PlayerDestroy::waitLock) << "and grants a recovery period";
+    ASSERT_TRUE(RunUntil([&] { return gc.Level == level + 1; }, 2.5)) << "the next level within WavesWait + 1";
+    // The overlay is offered once: the next loss after the period ends the run.
+    runner.Seconds(3.5);
+    twinfalltest::UntouchableFigures(runner);
+    runner.scene().FindObjectOfType<PlayerDestroy>()->setEnabled(true);
+    Touch("Grass", Angel());
+    EXPECT_FALSE(Shown("AdMenuUI"));
+    runner.Seconds(1.6);
+    EXPECT_TRUE(gc.IsGameOver());
+}
+
+TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
+    runner.store().SetInt("sound_enable", 1);
+    GameController& gc = Play(0);
+    Touch("Grass", Angel());
+    Press("CancelButton");
+    runner.Seconds(0.1);
+    EXPECT_FALSE(Shown("AdMenuUI"));
+    EXPECT_TRUE(Shown("Explosive")) << "the bursts on the figures show";
+    EXPECT_EQ(runner.audio().PlayCount("gameover"), 1);
+    EXPECT_FALSE(gc.IsGameOver());
+    runner.Seconds(1.5);
+    EXPECT_TRUE(gc.IsGameOver());
+    EXPECT_EQ(runner.Find("Angel"), nullptr) << "the game over removes the figures";
+    EXPECT_TRUE(Shown("RestartButton"));
+    EXPECT_EQ(runner.LabelText("GameOverText"), "GAME OVER");
+    runner.Seconds(12.0);
+    EXPECT_FALSE(Shown("AdMenuUI")) << "the countdown grants nothing after giving up";
+}
+
+TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
+    Play(0);
+    Touch("Grass", Angel());
+    runner.Seconds(10.5);
+    EXPECT_TRUE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "0");
+    runner.Seconds(1.0);
+    EXPECT_FALSE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    EXPECT_FALSE(ControllerOf(runner).IsGameOver());
+}
+
+TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
+    Play(0);
+    Touch("Grass", Angel());
+    Press("AdResumeButton");
+    runner.Seconds(3.5);
+    GameObject& live = runner.scene().CreateObject("TestLive");
+    live.setTag("Live");
+    live.transform().setPosition(Demon().transform().position());
+    live.AddComponent<Rigidbody3D>();
+    live.AddComponent<SphereCollider3D>().radius = 0.5f;
+    auto& look = live.AddComponent<Renderer>();
+    runner.Seconds(0.5);
+    EXPECT_EQ(Lives(), 1);
+    EXPECT_NEAR(look.material.color.a, 0.5f, 0.11f) << "the pick-up fades over a second";
+    runner.Seconds(0.6);
+    EXPECT_LE(look.material.color.a, 0.01f);
+    Touch("Grass", Angel());
+    EXPECT_EQ(Lives(), 0);
+    EXPECT_FALSE(ControllerOf(runner).IsGameOver());
+}
+
+TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
+    GameController& gc = Play();
+    const int score = gc.Score;
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
+    runner.Seconds(2.0);
+    EXPECT_EQ(gc.Score, score) << "no points while paused";
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    // The window losing focus pauses; the back key does so only while playing.
+    runner.FocusAt(0, false);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    runner.BackAt(0);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI")) << "the back key does not resume";
+    Press("ResumeButton");
+    runner.Seconds(0.1);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    gc.GameOver();
+    runner.Frame();
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    EXPECT_FALSE(Shown("PauseMenuUI")) << "nothing to pause after the game over";
+}
+
+TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
+    GameController& gc = Play(0);
+    Touch("Grass", Angel());
+    Press("CancelButton");
+    runner.Seconds(0.3);
+    runner.scene().FindObjectOfType<PauseMenu>()->Pause();
+    runner.Seconds(3.0);
+    EXPECT_FALSE(gc.IsGameOver());
+    runner.scene().FindObjectOfType<PauseMenu>()->Resume();
+    runner.Seconds(1.3);
+    EXPECT_TRUE(gc.IsGameOver());
+}
+
+TEST_F(PlayerTest, ANewRunAfterLeavingFromThePauseMenuStartsUnpaused) {
+    Play();
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    ASSERT_EQ(runner.services().time.timeScale, 0.0f);
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Frame();
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    EXPECT_FALSE(PauseMenu::GameIsPaused);
+}
+
+TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
+    struct Case {
+        int score, level;
+        int storedScore, storedLevel;
+        const char* bestScoreLabel;
+    };
+    const Case cases[] = {
+        {120, 5, 250, 12, "BEST SCORE: 250"},
+        {300, 9, 300, 12, "BEST SCORE: 300"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        twinfalltest::FreshProcess(&service);
+        runner.store().SetInt("best_score", 250);
+        runner.store().SetInt("best_level", 12);
+        GameController& gc = Play();
+        gc.Score = c.score;
+        gc.Level = c.level;
+        gc.GameOver();
+        runner.Frame();
+        EXPECT_EQ(runner.store().GetInt("best_score", 0), c.storedScore);
+        EXPECT_EQ(runner.store().GetInt("best_level", 0), c.storedLevel);
+        EXPECT_EQ(runner.LabelText("BestScore"), c.bestScoreLabel);
+        EXPECT_EQ(runner.LabelText("BestLevel"), "BEST LEVEL: 12");
+        EXPECT_EQ(runner.Find("Angel"), nullptr) << "the figures are gone";
+    }
+}
+
+TEST_F(PlayerTest, LeavingForTheMenuKeepsTheRunsRecordsAndQuittingDoesNot) {
+    GameController& gc = Play();
+    gc.Score = 77;
+    gc.Level = 3;
+    Press("PauseButton");
+    runner.Seconds(0.1);
+    gc.QuitGame();
+    EXPECT_TRUE(runner.app().quitRequested());
+    EXPECT_EQ(runner.store().GetInt("best_score", 0), 0);
+    gc.GoToMenu();
+    EXPECT_EQ(runner.store().GetInt("best_score", 0), 77);
+    EXPECT_EQ(runner.store().GetInt("best_level", 0), 3);
+}
+
+}  // namespace
