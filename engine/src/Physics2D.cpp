@@ -69,20 +69,9 @@ void Physics2D::Unregister(Collider2D* c) {
         c->staticBody_ = nullptr;
     }
     c->physics_ = nullptr;
-    // The other side of every overlap this collider had sees it leave.
+    // Its overlaps end without callbacks: a shape that is removed has not left anything.
     const uint64_t id = c->serial_;
-    if (tearingDown_) return;
-    if (std::none_of(overlaps_.begin(), overlaps_.end(), [id](const Pair& p) { return p.a == id || p.b == id; })) return;
-    std::vector<Pair> gone;
-    std::erase_if(overlaps_, [&](const Pair& p) {
-        if (p.a != id && p.b != id) return false;
-        gone.push_back(p);
-        return true;
-    });
-    for (const Pair& p : gone) {
-        auto other = (p.a == id ? p.cb : p.ca).lock();
-        if (other) SendTo(other->gameObject(), TriggerKind::Exit, *c);
-    }
+    std::erase_if(overlaps_, [id](const Pair& p) { return p.a == id || p.b == id; });
 }
 
 void Physics2D::Register(Rigidbody2D* b) {

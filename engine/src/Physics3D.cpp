@@ -88,17 +88,9 @@ void Physics3D::Register(Collider3D* c) {
 void Physics3D::Unregister(Collider3D* c) {
     std::erase(colliders_, c);
     c->physics_ = nullptr;
-    if (tearingDown_) return;
+    // Its overlaps end without callbacks: a shape that is removed has not left anything.
     const uint64_t id = c->serial_;
-    std::vector<Pair> gone;
-    std::erase_if(overlaps_, [&](const Pair& p) {
-        if (p.a != id && p.b != id) return false;
-        gone.push_back(p);
-        return true;
-    });
-    for (const Pair& p : gone) {
-        if (auto other = (p.a == id ? p.cb : p.ca).lock()) SendTo(other->gameObject(), Kind::Exit, *c);
-    }
+    std::erase_if(overlaps_, [id](const Pair& p) { return p.a == id || p.b == id; });
 }
 
 void Physics3D::Register(Rigidbody3D* b) { bodies_.push_back(b); }

@@ -18,8 +18,6 @@ Scene::Scene(std::string name, Services& services)
     : name_(std::move(name)), services_(&services), physics2D_(*this), physics3D_(*this) {}
 
 Scene::~Scene() {
-    physics2D_.SetTearingDown();
-    physics3D_.SetTearingDown();
     for (auto& r : routines_) {
         if (r.handle) r.handle.destroy();
     }
@@ -200,13 +198,20 @@ void Scene::SendFocus(bool focused) {
 
 // ---- routines ----
 
-void Scene::Schedule(RoutineEntry& e) {
+void Scene::Schedule(RoutineEntry& e, WaitClock previousClock, double previousDue) {
     auto& p = e.handle.promise();
     p.waitRequested = false;
     e.clock = p.clock;
+    // A wait that follows a finished wait on the same clock counts from when that one was due, not
+    // from the frame that noticed it: a routine of many short waits keeps its pace instead of losing
+    // part of a frame at every step. After a stall of more than one wait, it starts afresh.
+    auto base = [&](double now) {
+        if (previousClock == p.clock && now - previousDue < p.seconds) return previousDue;
+        return now;
+    };
     switch (p.clock) {
-        case WaitClock::Scaled: e.readyAt = time().time() + p.seconds; break;
-        case WaitClock::Realtime: e.readyAt = time().unscaledTime() + p.seconds; break;
+        case WaitClock::Scaled: e.readyAt = base(time().time()) + p.seconds; break;
+        case WaitClock::Realtime: e.readyAt = base(time().unscaledTime()) + p.seconds; break;
         case WaitClock::NextFrame: e.readyAt = static_cast<double>(time().frameCount() + 1); break;
         case WaitClock::None: e.readyAt = 0; break;
     }
@@ -223,7 +228,7 @@ void Scene::StartRoutine(Component& owner, Routine routine) {
         return;
     }
     entry.running = false;
-    Schedule(entry);
+    Schedule(entry, WaitClock::None, 0.0);
     routines_.push_back(entry);
 }
 
@@ -242,6 +247,8 @@ void Scene::StopRoutines(const Component& owner) {
 void Scene::Resume(RoutineEntry& e) {
     Routine::Handle h = e.handle;
     Component* owner = e.owner;
+    const WaitClock clock = e.clock;
+    const double due = e.readyAt;
     e.running = true;
     h.resume();
     // `e` may have moved if the routine started another one: find it again by handle.
@@ -253,7 +260,7 @@ void Scene::Resume(RoutineEntry& e) {
             h.destroy();
             r.handle = {};
         } else {
-            Schedule(r);
+            Schedule(r, clock, due);
         }
         return;
     }

@@ -314,13 +314,14 @@ void BuildGameScene(Scene& scene) {
     movement.SwipeControll = swipe.ref<Swipe>();
 
     // ---- the pause button and its panel ----
-    Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {430, 740}, nullptr, {140, 140});
-    pauseButton.GetComponent<Image>()->icon = "pause";
     GameObject& pausePanel = scene.CreateObject("PauseMenuUI", &canvasObject);
     Place(pausePanel, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     auto& pauseShade = pausePanel.AddComponent<Image>();
     pauseShade.color = {0.0f, 0.0f, 0.05f, 0.7f};
     pauseShade.raycastTarget = true;
+    // Made after the panel, so it stays on top of it and can close it again.
+    Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {430, 740}, nullptr, {140, 140});
+    pauseButton.GetComponent<Image>()->icon = "pause";
     auto& pauseMenu = canvasObject.AddComponent<PauseMenu>();
     pauseMenu.ResumeButton = MakeButton(scene, pausePanel, "ResumeButton", "ResumeText", {0, 200}, nullptr).ref<Button>();
     pauseMenu.MenuButton = MakeButton(scene, pausePanel, "PauseMenuButton", "PauseMenuText", {0, 0}, nullptr).ref<Button>();

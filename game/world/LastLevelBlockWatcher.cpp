@@ -27,8 +27,9 @@ void LastLevelBlockWatcher::OnTriggerExit(engine::Collider3D& other) {
     CheckLastBlock(other.gameObject().GetComponent<Mover>());
 }
 
-void LastLevelBlockWatcher::CheckLastBlock(const Mover* mover) {
+void LastLevelBlockWatcher::CheckLastBlock(Mover* mover) {
     if (!mover || !mover->IsLastPlatform) return;
+    mover->LevelEndReported = true;
     // Without a run controller (already logged) there is nobody to tell.
     if (GameController* controller = _gameController.get()) controller->SetLastBlockOnLevel(true);
 }

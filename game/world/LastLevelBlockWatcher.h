@@ -24,7 +24,7 @@ public:
 
 private:
     /// Sets LastBlockOnLevel when `mover` (may be null) marks its level's last block; never clears it.
-    void CheckLastBlock(const Mover* mover);
+    void CheckLastBlock(Mover* mover);
 
     engine::Ref<GameController> _gameController;
 };

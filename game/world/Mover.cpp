@@ -1,8 +1,9 @@
 #include "world/Mover.h"
 
 #include "core/AppSettings.h"
+#include "core/GameController.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"  // the inline body of Component::transform()
+#include "engine/Scene.h"
 #include "engine/Physics2D.h"
 #include "engine/Physics3D.h"
 #include "engine/Transform.h"
@@ -26,6 +27,14 @@ void Mover::Start() {
         transform().Rotate({33.0f, 3333.0f, 0.0f});
     }
     // 3. Neither body: the block stays where it was made.
+}
+
+void Mover::OnDestroy() {
+    if (!IsLastPlatform || LevelEndReported) return;
+    LevelEndReported = true;
+    if (engine::GameObject* holder = scene().FindWithTag("GameController")) {
+        if (auto* controller = holder->GetComponent<GameController>()) controller->SetLastBlockOnLevel(true);
+    }
 }
 
 }  // namespace twinfall

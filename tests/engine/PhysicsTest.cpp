@@ -88,18 +88,22 @@ TEST_F(PhysicsTest, TwoMovingSensorsSeeEachOtherAndCallbacksComeInCreationOrder)
     EXPECT_EQ(Count(log, "Down exit:Up"), 1);
 }
 
-TEST_F(PhysicsTest, AColliderDestroyedInsideAnAreaLeavesIt) {
+TEST_F(PhysicsTest, DestroyingAColliderInsideAnAreaEndsItsContactSilently) {
     LoadTestScene(runner, [&](Scene& s) {
         GameObject& area = s.CreateObject("Area");
         area.AddComponent<BoxCollider2D>().size = {10, 10};
         area.AddComponent<TriggerLog>().out = &log;
         MakeBlock(s, "Gem", {0, 0, 0}, {0, 0});
+        MakeBlock(s, "Tile", {1, 0, 0}, {0, 0});
     });
     runner.Seconds(0.1);
     ASSERT_EQ(Count(log, "Area enter:Gem"), 1);
     runner.scene().Destroy(*runner.Find("Gem"));
-    runner.Frame();
-    EXPECT_EQ(Count(log, "Area exit:Gem"), 1);
+    runner.scene().Destroy(*runner.Find("Tile")->GetComponent<BoxCollider2D>());
+    runner.Seconds(0.1);
+    EXPECT_EQ(Count(log, "Area exit:Gem"), 0) << "a gem taken inside the area has not left it";
+    EXPECT_EQ(Count(log, "Area exit:Tile"), 0);
+    EXPECT_EQ(Count(log, "Area stay:Tile"), Count(log, "Area stay:Gem")) << "and neither is seen again";
 }
 
 TEST_F(PhysicsTest, HidingAnObjectEndsItsContacts) {

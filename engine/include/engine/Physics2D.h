@@ -58,8 +58,6 @@ public:
     void Register(Rigidbody2D* b);
     void Unregister(Rigidbody2D* b);
     uint64_t NextSerial() { return ++serial_; }
-    /// While the scene is torn down, removed colliders send no exit callbacks.
-    void SetTearingDown() { tearingDown_ = true; }
     /// Number of overlapping pairs after the last step.
     size_t overlapCount() const { return overlaps_.size(); }
 
@@ -81,7 +79,6 @@ private:
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
     uint64_t serial_ = 0;
-    bool tearingDown_ = false;
 };
 
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {

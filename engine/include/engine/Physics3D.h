@@ -40,8 +40,6 @@ public:
     void Register(Rigidbody3D* b);
     void Unregister(Rigidbody3D* b);
     uint64_t NextSerial() { return ++serial_; }
-    /// While the scene is torn down, removed colliders send no exit callbacks.
-    void SetTearingDown() { tearingDown_ = true; }
 
 private:
     struct Pair {
@@ -56,7 +54,6 @@ private:
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
     uint64_t serial_ = 0;
-    bool tearingDown_ = false;
 };
 
 class Collider3D : public Component {

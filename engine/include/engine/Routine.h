@@ -11,7 +11,9 @@
 //     }
 //
 // A routine belongs to the component that started it (Component::StartCoroutine) and is
-// destroyed with it. The scene resumes waiting routines once per frame, after every Update.
+// destroyed with it. The scene resumes waiting routines once per frame, after every Update. A
+// wait that follows another wait on the same clock counts from when the first was due, so ten
+// waits of 0.1 s take one second whatever the frame rate (each step still needs a frame).
 
 #include <coroutine>
 #include <exception>

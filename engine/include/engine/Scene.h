@@ -101,7 +101,7 @@ private:
         double readyAt;
         bool running = false;
     };
-    void Schedule(RoutineEntry& e);
+    void Schedule(RoutineEntry& e, WaitClock previousClock, double previousDue);
     void Resume(RoutineEntry& e);
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);

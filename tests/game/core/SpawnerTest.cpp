@@ -236,17 +236,20 @@ TEST_F(SpawnerTest, OnlyTheLastBlockLeavingTheWatcherEndsTheLevel) {
 
         if (c.takeLastEarly) {
             run.Seconds(1.0);
+            EXPECT_FALSE(gc.LastBlockOnLevel());
             run.scene().Destroy(*blocks[2]);
+            run.Frame();
+            // Taken before it could pass: the level ends all the same, or no level would follow.
+            EXPECT_TRUE(gc.LastBlockOnLevel());
+            gc.SetLastBlockOnLevel(false);
+            run.Seconds(5.0);
+            EXPECT_FALSE(gc.LastBlockOnLevel()) << "the two others passing change nothing";
+            EXPECT_EQ(log.Count("Square 2D BOUNDARY"), 2);  // the one taken was not seen leaving
+            continue;
         }
         // The first two have passed: nothing yet.
         ASSERT_TRUE(run.RunWhile([&] { return blocks[1] && top(blocks[1]) > -0.1f; }, 10.0));
         EXPECT_FALSE(gc.LastBlockOnLevel());
-        if (c.takeLastEarly) {
-            run.Seconds(5.0);
-            EXPECT_FALSE(gc.LastBlockOnLevel());
-            EXPECT_EQ(log.Count("Square 2D BOUNDARY"), 2);  // the one taken was not seen leaving
-            continue;
-        }
         EXPECT_GT(top(blocks[2]), 0.0f);
         ASSERT_TRUE(run.RunWhile([&] { return !gc.LastBlockOnLevel(); }, 10.0));
         EXPECT_LT(top(blocks[2]), 0.0f);

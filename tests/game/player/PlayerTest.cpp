@@ -194,13 +194,9 @@ TEST_F(PlayerTest, AGemTouchedByBothFiguresScoresOnceAndLeavesABurst) {
     GameController& gc = Play();
     const int before = gc.Score;
     GameObject& gem = runner.scene().Instantiate(*gc.Ellipse, {5, 3.5f, -1}, Quaternion::identity());
-    gem.transform().setLocalScale({10, 1, 10});  // wide enough for both figures
-    gem.GetComponent<Rigidbody2D>()->setGravityScale(0);
-    runner.Frame();
-    gem.GetComponent<Rigidbody2D>()->setVelocity({0, 0});
+    gem.transform().setLocalScale({10, 1, 10});  // wide enough for both figures at once
     runner.Seconds(0.1);
-    const int points = gem.GetComponent<twinfall::Mover>() ? 10 : 0;
-    EXPECT_EQ(gc.Score - before, points);
+    EXPECT_EQ(gc.Score - before, 10) << "a gem's points count once";
     EXPECT_EQ(runner.Find("GameEllipse"), nullptr) << "the gem is taken";
     EXPECT_NE(runner.Find("Explose"), nullptr) << "a burst is left where it was";
 }
