@@ -4,6 +4,7 @@
 //   ParseBlocks/85    the same with the standard set alone
 //   SpawnLevel/39     the largest built-in level (39 records: outline steps, copies, turns) created at
 //                     once, as the wave spawner does within one frame
+//   GameSceneStep     one physics step of the game scene with both figures and that level on the field
 // Scene loading and clean-up between iterations are not timed.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "core/PlayerSettings.h"
 #include "core/data/GameObjects.h"
 #include "engine/Headless.h"
+#include "engine/Physics2D.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
@@ -89,6 +91,44 @@ void SpawnLevel(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(level.size());
 }
 BENCHMARK(SpawnLevel)->Arg(39)->Unit(benchmark::kMicrosecond);
+
+twinfall::LevelBlocks LargestStandardLevel() {
+    twinfall::LevelBlocks level;
+    for (std::string_view text : twinfall::GameObjects::Items) {
+        auto levels = GameController::ReadLevelText(text);
+        if (levels[0].size() > level.size()) level = levels[0];
+    }
+    return level;
+}
+
+void GameSceneStep(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::HeadlessRunner runner;
+    twinfall::RegisterGameScenes(runner.engine());
+    GameController& gc = FreshScene(runner);
+    gc.Lives = 1000000000;  // contacts cost lives, but the run never ends
+    // The level is made on the spawn row and brought down onto the field, where it stays.
+    const twinfall::LevelBlocks level = LargestStandardLevel();
+    gc.SpawnLevel(level, gc.SpawnPosition.x / 100.0f);
+    runner.Frames(2);
+    for (const auto& o : runner.scene().objects()) {
+        if (o->isTemplate() || !o->GetComponent<twinfall::Mover>()) continue;
+        o->transform().setPosition(o->transform().position() + engine::Vector3{0, -16.0f, 0});
+        if (auto* body = o->GetComponent<engine::Rigidbody2D>()) body->setVelocity({0, 0});
+    }
+    runner.Frames(2);
+    engine::Scene& scene = runner.scene();
+    engine::Time& time = runner.services().time;
+    for (auto _ : state) {
+        time.AdvanceFixed();
+        time.SetInFixedStep(true);
+        scene.FixedStep();
+        time.SetInFixedStep(false);
+    }
+    state.counters["blocks"] = static_cast<double>(level.size());
+    state.counters["overlaps"] = static_cast<double>(scene.physics2D().overlapCount());
+}
+BENCHMARK(GameSceneStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -105,11 +105,12 @@ void Physics3D::Step(float dt) {
     }
     if (colliders_.empty() && overlaps_.empty()) return;
     current_.clear();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
         Collider3D* a = colliders_[i];
         if (!a->hasStarted() || !a->enabled() || !a->gameObject().activeInHierarchy()) continue;
         const Collider3D::Shape sa = a->WorldShape();
-        for (size_t j = i + 1; j < colliders_.size(); ++j) {
+        for (size_t j = i + 1; j < n; ++j) {
             Collider3D* b = colliders_[j];
             if (!b->hasStarted() || !b->enabled() || !b->gameObject().activeInHierarchy()) continue;
             if (!a->isTrigger && !b->isTrigger) continue;

@@ -62,9 +62,9 @@ protected:
     }
     /// A block that touches a figure for 0.1 s.
     void Touch(const std::string& tag, GameObject& figure) {
-        GameObject& b = Block(tag, figure.transform().position());
+        Ref<GameObject> b = Block(tag, figure.transform().position()).ref();
         runner.Seconds(0.1);
-        runner.scene().Destroy(b);
+        if (b) runner.scene().Destroy(*b);  // a colour change takes its block itself
         runner.Frame();
     }
     Vector2 Middle() { return {270, 480}; }
