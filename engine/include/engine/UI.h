@@ -96,6 +96,8 @@ class UIInput {
 public:
     /// `pointer` in canvas reference units.
     void Process(class Scene& scene, bool down, bool up, Vector2 pointer);
+    /// The button or toggle the pointer is holding down, or nullptr (for drawing a pressed state).
+    const Component* pressed() const { return pressed_.get(); }
 
 private:
     Ref<Component> pressed_;
