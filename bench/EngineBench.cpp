@@ -169,7 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     const auto e = reporter.ns.find("FixedStep/Engine");
     const auto b = reporter.ns.find("FixedStep/BareBox2D");
     if (e != reporter.ns.end() && b != reporter.ns.end() && b->second > 0) {
-        std::printf("engine step / bare Box2D step = %.2f\n", e->second / b->second);
+        std::printf("engine step / bare Box2D step (CPU time) = %.2f\n", e->second / b->second);
     }
     benchmark::Shutdown();
     return 0;

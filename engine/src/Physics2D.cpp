@@ -113,7 +113,7 @@ void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
         auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
         if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
         if (a->serial_ > b->serial_) std::swap(a, b);
-        out.push_back({a->serial_, b->serial_, a->weak_from_this(), b->weak_from_this()});
+        out.push_back({a->serial_, b->serial_, a, b});
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -127,13 +127,10 @@ void Physics2D::Dispatch() {
     const std::vector<Pair>& now = overlaps_;
     const std::vector<Pair>& before = current_;
     auto send = [](const Pair& p, TriggerKind kind) {
-        auto a = p.ca.lock();
-        auto b = p.cb.lock();
-        if (!a || !b) return;
+        Collider2D& ca = *p.ca;
+        Collider2D& cb = *p.cb;
         // An object on its way out no longer meets anything; it only leaves.
-        if (kind != TriggerKind::Exit && (a->gameObject().isDestroyed() || b->gameObject().isDestroyed())) return;
-        auto& ca = static_cast<Collider2D&>(*a);
-        auto& cb = static_cast<Collider2D&>(*b);
+        if (kind != TriggerKind::Exit && (ca.gameObject().isDestroyed() || cb.gameObject().isDestroyed())) return;
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };

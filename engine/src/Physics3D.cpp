@@ -119,7 +119,7 @@ void Physics3D::Step(float dt) {
             if (!Overlaps(sa, b->WorldShape())) continue;
             Collider3D* lo = a->serial() < b->serial() ? a : b;
             Collider3D* hi = lo == a ? b : a;
-            current_.push_back({lo->serial(), hi->serial(), lo->weak_from_this(), hi->weak_from_this()});
+            current_.push_back({lo->serial(), hi->serial(), lo, hi});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -127,13 +127,10 @@ void Physics3D::Step(float dt) {
     const std::vector<Pair>& now = overlaps_;
     const std::vector<Pair>& before = current_;
     auto send = [](const Pair& p, Kind kind) {
-        auto a = p.ca.lock();
-        auto b = p.cb.lock();
-        if (!a || !b) return;
+        Collider3D& ca = *p.ca;
+        Collider3D& cb = *p.cb;
         // An object on its way out no longer meets anything; it only leaves.
-        if (kind != Kind::Exit && (a->gameObject().isDestroyed() || b->gameObject().isDestroyed())) return;
-        auto& ca = static_cast<Collider3D&>(*a);
-        auto& cb = static_cast<Collider3D&>(*b);
+        if (kind != Kind::Exit && (ca.gameObject().isDestroyed() || cb.gameObject().isDestroyed())) return;
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };

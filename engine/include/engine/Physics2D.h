@@ -62,9 +62,12 @@ public:
     size_t overlapCount() const { return overlaps_.size(); }
 
 private:
+    // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister, and
+    // nothing is destroyed while callbacks run.
     struct Pair {
         uint64_t a, b;  // serials, a < b
-        std::weak_ptr<Component> ca, cb;
+        Collider2D* ca;
+        Collider2D* cb;
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };

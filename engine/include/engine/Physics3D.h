@@ -42,9 +42,11 @@ public:
     uint64_t NextSerial() { return ++serial_; }
 
 private:
+    // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister.
     struct Pair {
         uint64_t a, b;
-        std::weak_ptr<Component> ca, cb;
+        Collider3D* ca;
+        Collider3D* cb;
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
