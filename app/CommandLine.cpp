@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "DemoScene.h"
+#include "WindowMode.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "scenes/Scenes.h"
@@ -72,6 +73,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--frames") {
             const std::string* v = value("a number of frames");
             long n = 0;
@@ -135,6 +142,9 @@ void PrintUsage(std::ostream& out) {
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first\n"
            "  --seed S               seed of the random source\n"
+           "  --autoplay             the autopilot plays (with --headless: one line per level, then a summary)\n"
+           "  --check-levels         play every built-in level with the autopilot and report those it cannot pass\n"
+           "  --offline              play with no game service: every sign-in and score report fails\n"
            "  --data-dir DIR         keep records and settings in DIR\n"
            "  --lang CODE            language: en fr de es pt ru tr ja ko zh zh-Hans zh-Hant\n"
            "  --verbose              print diagnostics\n"
@@ -152,10 +162,8 @@ int Run(const Options& options) {
         return 0;
     }
     engine::Log::SetVerbose(options.verbose);
-    if (!options.headless) {
-        std::cerr << "twinfall: this build has no window yet; run it with --headless\n";
-        return 2;
-    }
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (!options.headless) return RunWindow(options);
 
     engine::HeadlessOptions ho;
     ho.dataDir = options.dataDir;

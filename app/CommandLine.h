@@ -31,6 +31,11 @@ struct Options {
     // Offscreen screenshot.
     std::string screenshot;
     double after = 0.0;
+    // The autopilot plays (headless: one line per level, then a summary); the level checker.
+    bool autoplay = false;
+    bool checkLevels = false;
+    /// Every sign-in and score report fails, as with no network.
+    bool offline = false;
 };
 
 /// The scene the game opens on.

@@ -1,7 +1,8 @@
 #pragma once
 // "Demo": a small scene that shows the engine at work before the game's own scenes exist:
-// sensor bodies falling through a static area, a label counting their contacts, and a routine
-// that ticks once a second.
+// sensor bodies falling through a static area, a label counting their contacts, a routine that
+// ticks once a second, and what the window can draw: a sky gradient, shapes, a moving textured
+// quad, a turning mesh, a label in each of the twelve languages and struck-through labels.
 
 #include "engine/Scene.h"
 

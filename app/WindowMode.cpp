@@ -1,0 +1,123 @@
+#include "WindowMode.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/Engine.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/SdlApplication.h"
+#include "engine/SdlOffscreen.h"
+#include "engine/SdlWindowRunner.h"
+#include "texts/GameTexts.h"
+
+namespace twinfall {
+
+namespace {
+
+/// The Noto Sans CJK face for the language the texts are in: the Chinese texts without a stated
+/// script are written in traditional characters.
+engine::FontFace FaceForLanguage() {
+    switch (GameTexts::CurrentLanguage()) {
+        case LanguageEntry::Korean:
+            return engine::FontFace::Korean;
+        case LanguageEntry::ChineseSimplified:
+            return engine::FontFace::SimplifiedChinese;
+        case LanguageEntry::Chinese:
+        case LanguageEntry::ChineseTraditional:
+            return engine::FontFace::TraditionalChinese;
+        default:
+            return engine::FontFace::Japanese;
+    }
+}
+
+/// TWINFALL_FONT names a font file to use instead of looking for Noto Sans CJK.
+engine::FontSettings Fonts() {
+    engine::FontSettings fonts;
+    if (const char* file = std::getenv("TWINFALL_FONT"); file && *file) fonts.fontFile = file;
+    return fonts;
+}
+
+std::string StartScene(const Options& options, const engine::Engine& engine) {
+    if (!options.scene.empty()) return options.scene;
+    return engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    engine::SdlWindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    wo.dataDir = options.dataDir;
+    wo.seed = options.seed;
+    wo.fonts = Fonts();
+    engine::SdlWindowRunner runner(wo);
+    if (!runner.ok()) {
+        std::cerr << "twinfall: " << runner.error() << "\n";
+        if (runner.noDisplay()) {
+            std::cerr << "twinfall: to play without a display use --headless, or draw a picture with "
+                         "--screenshot FILE.png --scene NAME\n";
+        }
+        return 2;
+    }
+    InstallLanguage(options, runner.app());
+    runner.text().SetFace(FaceForLanguage());
+    RegisterScenes(runner.engine());
+    const std::string scene = StartScene(options, runner.engine());
+    if (!runner.engine().HasScene(scene)) {
+        std::cerr << "twinfall: no scene named '" << scene << "'\n";
+        return 2;
+    }
+    runner.Load(scene);
+    const long maxFrames = options.frames ? *options.frames : -1;
+    const double maxSeconds = options.seconds ? *options.seconds : -1.0;
+    runner.Run(maxFrames, maxSeconds);
+    if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
+        std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("
+                  << runner.rendererName() << " renderer)\n";
+    }
+    return 0;
+}
+
+int RunScreenshot(const Options& options) {
+    engine::HeadlessOptions ho;
+    ho.dataDir = options.dataDir;
+    ho.seed = options.seed;
+    ho.screenWidth = 540;
+    ho.screenHeight = 960;
+    // The picture shows the texts a player of this machine would read, unless --lang says otherwise.
+    ho.language = engine::SdlApplication::PreferredLanguage();
+    engine::HeadlessRunner runner(ho);
+    InstallLanguage(options, runner.app());
+    RegisterScenes(runner.engine());
+    const std::string scene = StartScene(options, runner.engine());
+    if (!runner.engine().HasScene(scene)) {
+        std::cerr << "twinfall: no scene named '" << scene << "'\n";
+        return 2;
+    }
+    engine::FontSettings fonts = Fonts();
+    fonts.face = FaceForLanguage();
+    engine::SdlOffscreen picture(ho.screenWidth, ho.screenHeight, fonts);
+    if (!picture.ok()) {
+        std::cerr << "twinfall: " << picture.error() << "\n";
+        return 2;
+    }
+    runner.Load(scene);
+    // Starts run in the first frame, so even --after 0 shows the scene as it begins.
+    runner.Frame();
+    runner.Seconds(options.after - runner.now());
+    picture.Draw(runner.scene());
+    std::string why;
+    if (!picture.SavePng(options.screenshot, &why)) {
+        std::cerr << "twinfall: cannot write " << options.screenshot << ": " << why << "\n";
+        return 1;
+    }
+    if (options.verbose) {
+        std::cerr << "twinfall: wrote " << options.screenshot << " (" << scene << " after " << runner.now() << " s)\n";
+    }
+    return 0;
+}
+
+}  // namespace twinfall

@@ -1,0 +1,82 @@
+#pragma once
+// Sound on SDL2_mixer: each voice is a mixer channel, each clip a chunk converted once from the
+// game's float samples to the device's format. With no usable sound device the mixer runs on
+// SDL's dummy driver (silent, but clips still take their time), after one log line. A device that
+// goes away while playing is replaced the same way: looping voices carry on, the game never stops.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+
+union SDL_Event;
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudio : public AudioDevice {
+public:
+    enum class Open { Now, Later };
+    /// Opens the default output device, or the dummy driver when there is none; with Later, only
+    /// when OpenNow() is called (clips and voices are kept until then).
+    explicit SdlAudio(Open when = Open::Now);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void AddClip(const AudioClip& clip) override;
+    void Play(int voice, const std::string& clip, bool loop, float volume) override;
+    void Stop(int voice) override;
+    void Pause(int voice) override;
+    void Resume(int voice) override;
+    bool IsPlaying(int voice) const override;
+    int NewVoice() override;
+
+    /// Opens the device if it is not open yet; looping voices already started begin to sound.
+    void OpenNow();
+    /// Handles an audio device event; true when it was one.
+    bool Handle(const SDL_Event& event);
+    /// The output went away: open another (or the dummy driver) and carry on the looping voices.
+    void OnDeviceLost();
+
+    /// The SDL audio driver in use ("pulseaudio", "dummy"...); "" when the mixer is closed.
+    const std::string& driver() const { return driver_; }
+    bool open() const { return open_; }
+
+private:
+    struct Clip {
+        AudioClip source;
+        std::vector<uint8_t> converted;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        std::string clip;
+        bool loop = false;
+        float volume = 1;
+        bool playing = false;
+        bool paused = false;
+    };
+    bool OpenMixer(std::string* why);
+    /// The default device, else the dummy driver; false when neither opens.
+    bool OpenWithFallback(std::string* why, bool* fellBack);
+    void RestartLoops();
+    void CloseMixer();
+    void Convert(Clip& clip);
+    Voice& At(int voice);
+
+    std::map<std::string, Clip> clips_;
+    std::vector<Voice> voices_;
+    std::vector<std::string> unknownClipsLogged_;
+    int nextVoice_ = 0;
+    int channels_ = 0;
+    bool open_ = false;
+    bool tried_ = false;
+    std::string driver_;
+    int frequency_ = 0;
+    uint16_t format_ = 0;
+    int outputChannels_ = 0;
+};
+
+}  // namespace engine

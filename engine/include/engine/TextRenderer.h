@@ -1,0 +1,144 @@
+#pragma once
+// Labels drawn with SDL2_ttf (HarfBuzz shaping) in Noto Sans CJK, whose four faces cover every
+// script the game writes in. The face is a setting: the same Han character is drawn the Japanese,
+// Korean, Simplified or Traditional way. A label that holds kana is always drawn with the Japanese
+// face and one that holds Hangul with the Korean face, so mixed screens stay right.
+//
+// The font has no glyph for U+0336 (combining long stroke overlay). Each one is taken out of the
+// text before shaping and drawn as a stroke across the glyph before it, so struck-through labels
+// work in every script. Rendered labels are cached as textures keyed by string, size, face and
+// colour; entries unused for a few seconds of frames are dropped.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/UI.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+enum class FontFace { Japanese, Korean, SimplifiedChinese, TraditionalChinese };
+
+/// A font file and the face inside it (a .ttc holds several).
+struct FontFile {
+    std::string path;
+    long index = 0;
+    bool operator==(const FontFile&) const = default;
+};
+
+/// Where fonts come from.
+struct FontSettings {
+    /// One font file used for every face instead of looking; empty looks on the system.
+    std::string fontFile;
+    /// Ask fontconfig for Noto Sans CJK before trying `searchList`.
+    bool useFontconfig = true;
+    /// Noto Sans CJK collections tried in order after fontconfig (faces 0 JP, 1 KR, 2 SC, 3 TC).
+    std::vector<std::string> searchList = DefaultCjkSearchList();
+    /// Latin and Cyrillic fonts tried when no CJK font exists; CJK labels then show boxes.
+    std::vector<std::string> fallbackList = DefaultFallbackList();
+    FontFace face = FontFace::Japanese;
+
+    static std::vector<std::string> DefaultCjkSearchList();
+    static std::vector<std::string> DefaultFallbackList();
+};
+
+struct TextStyle {
+    /// Pixels of the em square.
+    int pixelSize = 24;
+    Color color{1, 1, 1, 1};
+    bool bold = false;
+    TextAlign alignment = TextAlign::Center;
+    /// Pixels; longer lines break at spaces or between CJK characters. 0 never wraps.
+    int wrapWidth = 0;
+};
+
+class TextRenderer {
+public:
+    /// Finds and opens the fonts now (the four regular faces); see error() for the outcome.
+    explicit TextRenderer(FontSettings settings = {});
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    /// False when no usable font exists; error() then says which Debian packages to install.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    /// The regular font of a face; for diagnostics.
+    const FontFile& file(FontFace face) const { return regular_[static_cast<int>(face)]; }
+    /// False when only a Latin fallback font was found.
+    bool coversCjk() const { return coversCjk_; }
+
+    void SetFace(FontFace face);
+    FontFace face() const { return face_; }
+    /// The face a label is drawn with: the setting, unless kana or Hangul decide.
+    FontFace FaceFor(std::string_view text) const;
+
+    /// A new ARGB surface holding the label (the caller frees it); nullptr for empty text.
+    SDL_Surface* RenderSurface(std::string_view text, const TextStyle& style);
+    /// Pixels of one line of text as it is drawn (U+0336 takes no room).
+    int MeasureWidth(std::string_view text, const TextStyle& style);
+    /// Draws a label inside the box (pixels, y down), aligned by the style and centred vertically.
+    /// Cached textures belong to `renderer`: call ClearCache() before it is destroyed.
+    void Draw(SDL_Renderer* renderer, std::string_view text, const TextStyle& style, float x, float y, float width,
+              float height);
+    /// Ends a frame of drawing: cached labels unused for `kEvictFrames` frames are dropped.
+    void EndFrame();
+    /// Drops every cached texture (their renderer is gone or was reset).
+    void ClearCache();
+    size_t cachedLabels() const { return cache_.size(); }
+
+    /// Frames a cached label survives without being drawn.
+    static constexpr long kEvictFrames = 300;
+
+private:
+    struct CacheKey {
+        std::string text;
+        int size;
+        int face;
+        bool bold;
+        int wrap;
+        int align;
+        uint32_t rgb;
+        bool operator<(const CacheKey& o) const {
+            return std::tie(size, face, bold, wrap, align, rgb, text) <
+                   std::tie(o.size, o.face, o.bold, o.wrap, o.align, o.rgb, o.text);
+        }
+    };
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        long lastUsed = 0;
+    };
+    TTF_Font* Font(FontFace face, bool bold, int pixelSize);
+    void Locate(const FontSettings& settings);
+
+    std::string error_;
+    bool started_ = false;
+    FontFile regular_[4];
+    FontFile bold_[4];
+    bool haveBold_[4] = {};
+    bool coversCjk_ = false;
+    FontFace face_ = FontFace::Japanese;
+    struct Opened {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    Opened openRegular_[4];
+    Opened openBold_[4];
+    std::map<CacheKey, Cached> cache_;
+    SDL_Renderer* cacheRenderer_ = nullptr;
+    long frame_ = 0;
+};
+
+}  // namespace engine

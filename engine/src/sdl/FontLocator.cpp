@@ -1,0 +1,160 @@
+#include "FontLocator.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <sys/stat.h>
+
+#if TWINFALL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+/// The bold collection that distributions ship beside the regular one.
+std::string BoldSibling(const std::string& regular) {
+    const auto at = regular.rfind("Regular");
+    if (at == std::string::npos) return {};
+    std::string bold = regular;
+    bold.replace(at, 7, "Bold");
+    return Exists(bold) ? bold : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> FontSettings::DefaultCjkSearchList() {
+    return {
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",    // Debian, Ubuntu
+        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",         // Arch
+        "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc",  // Fedora
+        "/usr/share/fonts/opentype/noto-cjk/NotoSansCJK-Regular.ttc",
+        "/usr/local/share/fonts/NotoSansCJK-Regular.ttc",
+        "/system/fonts/NotoSansCJK-Regular.ttc",  // Android
+    };
+}
+
+std::vector<std::string> FontSettings::DefaultFallbackList() {
+    return {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
+    };
+}
+
+bool FontLocator::Usable(const FontFile& file) {
+    // The caller has started SDL_ttf.
+    if (!Exists(file.path) || TTF_WasInit() == 0) return false;
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
+    const bool usable = font != nullptr && TTF_FontFaces(font) > 0;
+    if (font) TTF_CloseFont(font);
+    return usable;
+}
+
+bool FontLocator::FromFontconfig(LocatedFonts& out) {
+#if TWINFALL_HAVE_FONTCONFIG
+    // A private configuration, destroyed at the end, leaves no global state behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return false;
+    static constexpr const char* kFamilies[4] = {"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC",
+                                                 "Noto Sans CJK TC"};
+    const auto match = [&](const char* family, const char* style, FontFile& file) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(config, pattern, &result);
+        bool ok = false;
+        if (found) {
+            // fontconfig always answers with something; only the family asked for will do.
+            bool familyMatches = false;
+            FcChar8* name = nullptr;
+            for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+                if (std::string(reinterpret_cast<char*>(name)) == family) familyMatches = true;
+            }
+            FcChar8* foundStyle = nullptr;
+            const bool styleMatches = FcPatternGetString(found, FC_STYLE, 0, &foundStyle) == FcResultMatch &&
+                                      std::string(reinterpret_cast<char*>(foundStyle)).find(style) != std::string::npos;
+            FcChar8* path = nullptr;
+            int index = 0;
+            if (familyMatches && styleMatches && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
+                FcPatternGetInteger(found, FC_INDEX, 0, &index);
+                file = {reinterpret_cast<char*>(path), index};
+                ok = true;
+            }
+            FcPatternDestroy(found);
+        }
+        FcPatternDestroy(pattern);
+        return ok;
+    };
+    bool all = true;
+    for (int f = 0; f < 4; ++f) {
+        all = all && match(kFamilies[f], "Regular", out.regular[static_cast<size_t>(f)]);
+        out.haveBold[static_cast<size_t>(f)] = match(kFamilies[f], "Bold", out.bold[static_cast<size_t>(f)]);
+    }
+    FcConfigDestroy(config);
+    return all && Usable(out.regular[0]);
+#else
+    (void)out;
+    return false;
+#endif
+}
+
+bool FontLocator::FromList(const std::vector<std::string>& list, LocatedFonts& out) {
+    for (const std::string& path : list) {
+        if (!Usable({path, 0})) continue;
+        const std::string bold = BoldSibling(path);
+        for (size_t f = 0; f < 4; ++f) {
+            out.regular[f] = {path, static_cast<long>(f)};
+            out.bold[f] = {bold, static_cast<long>(f)};
+            out.haveBold[f] = !bold.empty();
+        }
+        out.source = path;
+        return true;
+    }
+    return false;
+}
+
+LocatedFonts FontLocator::Locate(const FontSettings& settings) {
+    LocatedFonts out;
+    if (!settings.fontFile.empty()) {
+        const FontFile file{settings.fontFile, 0};
+        if (!Usable(file)) return out;
+        out.regular.fill(file);
+        out.found = true;
+        // Whether it has CJK glyphs is the owner's business; trust it.
+        out.coversCjk = true;
+        out.source = settings.fontFile;
+        return out;
+    }
+    if (settings.useFontconfig && FromFontconfig(out)) {
+        out.found = out.coversCjk = true;
+        out.source = "fontconfig: " + out.regular[0].path;
+        return out;
+    }
+    out = {};
+    if (FromList(settings.searchList, out)) {
+        out.found = out.coversCjk = true;
+        return out;
+    }
+    out = {};
+    for (const std::string& path : settings.fallbackList) {
+        if (!Usable({path, 0})) continue;
+        out.regular.fill({path, 0});
+        out.found = true;
+        out.coversCjk = false;
+        out.source = path;
+        return out;
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "GeometryBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void GeometryBatch::Use(SDL_Texture* texture) {
+    if (texture == texture_) return;
+    Flush();
+    texture_ = texture;
+}
+
+int GeometryBatch::Vertex(PixelPoint p, SDL_Color c, float u, float v) {
+    vertices_.push_back({{p.x, p.y}, c, {u, v}});
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void GeometryBatch::Triangle(int a, int b, int c) {
+    indices_.insert(indices_.end(), {a, b, c});
+    ++triangleCount_;
+}
+
+void GeometryBatch::Flush() {
+    if (!indices_.empty()) {
+        // Untextured triangles blend by the renderer's draw mode, which a rectangle fill may have left at "none".
+        if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++callCount_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void GeometryBatch::FillPolygon(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors,
+                                const std::vector<int>& triangles, bool antialias) {
+    const int n = static_cast<int>(points.size());
+    if (n < 3 || triangles.empty()) return;
+    Use(nullptr);
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < n; ++i) Vertex(points[static_cast<size_t>(i)], colors[static_cast<size_t>(i)]);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        Triangle(first + triangles[t], first + triangles[t + 1], first + triangles[t + 2]);
+    }
+    if (!antialias) return;
+
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        const PixelPoint a = points[static_cast<size_t>(i)];
+        const PixelPoint b = points[static_cast<size_t>((i + 1) % n)];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (std::abs(area) < 1e-3f) return;
+    const float side = area > 0 ? 1.0f : -1.0f;
+    // Outward normal of the edge from point i to point i + 1.
+    std::vector<PixelPoint> normal(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const PixelPoint a = points[static_cast<size_t>(i)];
+        const PixelPoint b = points[static_cast<size_t>((i + 1) % n)];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::hypot(dx, dy);
+        normal[static_cast<size_t>(i)] = len > 1e-6f ? PixelPoint{side * dy / len, -side * dx / len} : PixelPoint{};
+    }
+    // Each corner moves out along the mitre of its two edges, limited so sharp points do not spike.
+    std::vector<int> outer(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const PixelPoint n0 = normal[static_cast<size_t>((i + n - 1) % n)];
+        const PixelPoint n1 = normal[static_cast<size_t>(i)];
+        PixelPoint m{n0.x + n1.x, n0.y + n1.y};
+        const float dot = m.x * n1.x + m.y * n1.y;
+        float scale = dot > 1e-3f ? 1.0f / dot : 0.0f;
+        scale *= fringe_;
+        const float len = std::hypot(m.x, m.y) * scale;
+        if (len > 2.0f * fringe_) scale *= 2.0f * fringe_ / len;
+        const PixelPoint p = points[static_cast<size_t>(i)];
+        SDL_Color clear = colors[static_cast<size_t>(i)];
+        clear.a = 0;
+        outer[static_cast<size_t>(i)] = Vertex({p.x + m.x * scale, p.y + m.y * scale}, clear);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        Triangle(first + i, first + j, outer[static_cast<size_t>(j)]);
+        Triangle(first + i, outer[static_cast<size_t>(j)], outer[static_cast<size_t>(i)]);
+    }
+}
+
+void GeometryBatch::Quad(const PixelPoint (&corners)[4], const SDL_Color (&colors)[4], const float (&u)[4],
+                         const float (&v)[4]) {
+    const int a = Vertex(corners[0], colors[0], u[0], v[0]);
+    const int b = Vertex(corners[1], colors[1], u[1], v[1]);
+    const int c = Vertex(corners[2], colors[2], u[2], v[2]);
+    const int d = Vertex(corners[3], colors[3], u[3], v[3]);
+    // Split along b-d: SDL's software renderer recognises this pair as a rectangle and blits it.
+    Triangle(a, b, d);
+    Triangle(b, c, d);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Ear clipping for the simple polygons of outlines, icons and meshes (a few dozen points).
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class PolygonTriangulator {
+public:
+    /// Triangles as index triples into `points` (either winding, not self-crossing); empty for
+    /// fewer than three points or no area.
+    static std::vector<int> Triangulate(const std::vector<Vector2>& points);
+    /// Twice the signed area: positive for counter-clockwise points (y up).
+    static float SignedArea2(const std::vector<Vector2>& points);
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/SdlAudio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Log.h"
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+#if defined(__linux__)
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+/// ALSA prints its own lines for every device it fails to open; the one line of ours says enough.
+void SilenceAlsa() {
+#if defined(__linux__)
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::string(driver) != "alsa") return;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    dlclose(alsa);
+#endif
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio(Open when) {
+    if (when == Open::Now) OpenNow();
+}
+
+void SdlAudio::OpenNow() {
+    if (tried_) return;
+    tried_ = true;
+    std::string why;
+    bool fellBack = false;
+    const bool opened = OpenWithFallback(&why, &fellBack);
+    // No sound card (a server, a container, CI): the dummy driver keeps time without a device.
+    if (fellBack) {
+        Log::Info(opened ? "No audio device (" + why + "); sound goes to the silent dummy driver"
+                         : "No audio device (" + why + "); sound is off");
+    }
+    RestartLoops();
+}
+
+bool SdlAudio::OpenWithFallback(std::string* why, bool* fellBack) {
+    *fellBack = false;
+    if (OpenMixer(why)) return true;
+    *fellBack = true;
+    CloseMixer();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyWhy;
+    const bool opened = OpenMixer(&dummyWhy);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
+}
+
+void SdlAudio::RestartLoops() {
+    for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
+        const Voice voice = voices_[static_cast<size_t>(v)];
+        if (!voice.playing || !voice.loop) continue;
+        Play(v, voice.clip, voice.loop, voice.volume);
+        if (voice.paused) Pause(v);
+    }
+}
+
+SdlAudio::~SdlAudio() { CloseMixer(); }
+
+bool SdlAudio::OpenMixer(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    SilenceAlsa();
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        *why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    open_ = true;
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver_ = name ? name : "";
+    Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
+    channels_ = Mix_AllocateChannels(std::max(16, nextVoice_));
+    for (auto& [name_, clip] : clips_) Convert(clip);
+    Log::Debug("Audio on " + driver_ + " at " + std::to_string(frequency_) + " Hz");
+    return true;
+}
+
+void SdlAudio::CloseMixer() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, clip] : clips_) {
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        clip.chunk = nullptr;
+        clip.converted.clear();
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+    driver_.clear();
+    channels_ = 0;
+}
+
+void SdlAudio::Convert(Clip& clip) {
+    if (!open_ || clip.source.samples.empty()) return;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.source.sampleRate, format_, static_cast<Uint8>(outputChannels_),
+                          frequency_) < 0) {
+        Log::Error("Cannot convert the clip " + clip.source.name + ": " + SDL_GetError());
+        return;
+    }
+    const size_t bytes = clip.source.samples.size() * sizeof(float);
+    clip.converted.assign(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
+    std::memcpy(clip.converted.data(), clip.source.samples.data(), bytes);
+    cvt.buf = clip.converted.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        Log::Error("Cannot convert the clip " + clip.source.name + ": " + SDL_GetError());
+        clip.converted.clear();
+        return;
+    }
+    clip.converted.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+    // The chunk borrows the converted samples, which live as long as the clip.
+    clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+}
+
+void SdlAudio::AddClip(const AudioClip& source) {
+    Clip& clip = clips_[source.name];
+    if (clip.chunk) {
+        // Replacing a clip that a channel may be playing: stop those channels first.
+        for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
+            if (voices_[static_cast<size_t>(v)].clip == source.name) Stop(v);
+        }
+        Mix_FreeChunk(clip.chunk);
+        clip.chunk = nullptr;
+    }
+    clip.source = source;
+    Convert(clip);
+}
+
+SdlAudio::Voice& SdlAudio::At(int voice) {
+    if (voice >= static_cast<int>(voices_.size())) voices_.resize(static_cast<size_t>(voice) + 1);
+    return voices_[static_cast<size_t>(voice)];
+}
+
+int SdlAudio::NewVoice() {
+    const int voice = nextVoice_++;
+    At(voice);
+    if (open_ && voice >= channels_) channels_ = Mix_AllocateChannels(std::max(channels_ * 2, voice + 1));
+    return voice;
+}
+
+void SdlAudio::Play(int voice, const std::string& name, bool loop, float volume) {
+    if (voice < 0) return;
+    Voice& v = At(voice);
+    v = {name, loop, volume, true, false};
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        if (std::find(unknownClipsLogged_.begin(), unknownClipsLogged_.end(), name) == unknownClipsLogged_.end()) {
+            unknownClipsLogged_.push_back(name);
+            Log::Error("No sound clip named '" + name + "'");
+        }
+        v.playing = false;
+        return;
+    }
+    if (!open_) return;  // silence keeps the voice's state
+    if (!it->second.chunk) {
+        v.playing = false;
+        return;
+    }
+    Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(voice, it->second.chunk, loop ? -1 : 0) < 0) v.playing = false;
+}
+
+void SdlAudio::Stop(int voice) {
+    if (voice < 0) return;
+    Voice& v = At(voice);
+    v.playing = v.paused = false;
+    if (open_ && voice < channels_) Mix_HaltChannel(voice);
+}
+
+void SdlAudio::Pause(int voice) {
+    if (voice < 0) return;
+    Voice& v = At(voice);
+    if (v.playing) v.paused = true;
+    if (open_ && voice < channels_) Mix_Pause(voice);
+}
+
+void SdlAudio::Resume(int voice) {
+    if (voice < 0) return;
+    At(voice).paused = false;
+    if (open_ && voice < channels_) Mix_Resume(voice);
+}
+
+bool SdlAudio::IsPlaying(int voice) const {
+    if (voice < 0 || voice >= static_cast<int>(voices_.size())) return false;
+    const Voice& v = voices_[static_cast<size_t>(voice)];
+    if (!open_) return v.playing && !v.paused && v.loop;  // silence: only a loop goes on for ever
+    return voice < channels_ && Mix_Playing(voice) != 0 && Mix_Paused(voice) == 0;
+}
+
+bool SdlAudio::Handle(const SDL_Event& event) {
+    if (event.type != SDL_AUDIODEVICEREMOVED && event.type != SDL_AUDIODEVICEADDED) return false;
+    // The mixer's output is the only device this program opens, so a removed output is ours.
+    if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture && open_) OnDeviceLost();
+    return true;
+}
+
+void SdlAudio::OnDeviceLost() {
+    // What was playing when the device went: loops carry on after the change, one-shots are over.
+    for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
+        Voice& voice = voices_[static_cast<size_t>(v)];
+        const bool sounding = open_ && v < channels_ && Mix_Playing(v) != 0;
+        voice.playing = voice.playing && voice.loop && (sounding || voice.paused);
+    }
+    CloseMixer();
+    std::string why;
+    bool fellBack = false;
+    const bool reopened = OpenWithFallback(&why, &fellBack);
+    Log::Info(reopened ? "The audio device went away; sound continues on " + driver_
+                       : "The audio device went away; sound is off");
+    RestartLoops();
+}
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+#include "engine/TextRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FontLocator.h"
+#include "TextLayout.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+int Width(TTF_Font* font, std::string_view text) {
+    if (text.empty()) return 0;
+    const std::string copy(text);
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, copy.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+/// Heights above the baseline (pixels) where strokes cross a glyph: narrow scripts at half the
+/// x-height, wide ones through the middle of their own ink.
+float StrikeHeight(TTF_Font* font, char32_t c) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TextLayout::IsWide(c) && TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0 &&
+        maxy > miny) {
+        return (static_cast<float>(miny) + static_cast<float>(maxy)) * 0.5f;
+    }
+    if (TTF_GlyphMetrics32(font, 'x', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0) {
+        return static_cast<float>(maxy) * 0.5f;
+    }
+    return static_cast<float>(TTF_FontAscent(font)) * 0.3f;
+}
+
+/// Keeps the larger coverage of two layers; every pixel of a label has the label's colour.
+void MergeCoverage(const SDL_Surface* line, SDL_Surface* out, int x, int y, uint32_t rgb) {
+    for (int row = 0; row < line->h; ++row) {
+        const int oy = y + row;
+        if (oy < 0 || oy >= out->h) continue;
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(line->pixels) + row * line->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oy * out->pitch);
+        for (int col = 0; col < line->w; ++col) {
+            const int ox = x + col;
+            if (ox < 0 || ox >= out->w) continue;
+            const uint32_t a = std::max(src[col] >> 24, dst[ox] >> 24);
+            dst[ox] = (a << 24) | rgb;
+        }
+    }
+}
+
+void FillOpaque(SDL_Surface* out, int x0, int y0, int x1, int y1, uint32_t rgb) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, out->w);
+    y1 = std::min(y1, out->h);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = x0; x < x1; ++x) row[x] = 0xFF000000u | rgb;
+    }
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(FontSettings settings) : face_(settings.face) {
+    if (TTF_Init() != 0) {
+        error_ = std::string("the text library could not start: ") + TTF_GetError();
+        return;
+    }
+    started_ = true;
+    Locate(settings);
+    // Every face opens now, so the first frame does not wait for it (this may run beside the
+    // window being made).
+    for (int f = 0; ok() && f < 4; ++f) Font(static_cast<FontFace>(f), false, 24);
+}
+
+TextRenderer::~TextRenderer() {
+    ClearCache();
+    for (Opened* group : {openRegular_, openBold_}) {
+        for (int f = 0; f < 4; ++f) {
+            if (group[f].font) TTF_CloseFont(group[f].font);
+            group[f] = {};
+        }
+    }
+    if (started_) TTF_Quit();
+}
+
+void TextRenderer::Locate(const FontSettings& settings) {
+    const LocatedFonts found = FontLocator::Locate(settings);
+    if (!found.found) {
+        if (!settings.fontFile.empty()) {
+            error_ = "the font file '" + settings.fontFile +
+                     "' cannot be opened; use another one, or install the Debian packages fonts-noto-cjk "
+                     "fonts-dejavu-core";
+        } else {
+            error_ =
+                "no usable font: neither Noto Sans CJK nor DejaVu Sans was found. Install the Debian "
+                "packages fonts-noto-cjk fonts-dejavu-core (apt-get install fonts-noto-cjk fonts-dejavu-core)";
+        }
+        return;
+    }
+    for (size_t f = 0; f < 4; ++f) {
+        regular_[f] = found.regular[f];
+        bold_[f] = found.bold[f];
+        haveBold_[f] = found.haveBold[f];
+    }
+    coversCjk_ = found.coversCjk;
+    if (!coversCjk_) {
+        Log::Info("Noto Sans CJK not found; using " + found.source +
+                  ": Chinese, Japanese and Korean text shows as boxes (Debian package fonts-noto-cjk)");
+    }
+    Log::Debug("Fonts from " + found.source);
+}
+
+void TextRenderer::SetFace(FontFace face) { face_ = face; }
+
+FontFace TextRenderer::FaceFor(std::string_view text) const {
+    bool hangul = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = TextLayout::Next(text, pos);
+        if (TextLayout::IsKana(c)) return FontFace::Japanese;
+        hangul = hangul || TextLayout::IsHangul(c);
+    }
+    return hangul ? FontFace::Korean : face_;
+}
+
+TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
+    if (!ok()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    const size_t f = static_cast<size_t>(face);
+    // One open font per face and weight, resized as labels ask: opening a face of the collection
+    // costs milliseconds, changing its size almost nothing.
+    Opened& opened = bold ? openBold_[f] : openRegular_[f];
+    if (!opened.font) {
+        const bool realBold = bold && haveBold_[f];
+        const FontFile& file = realBold ? bold_[f] : regular_[f];
+        opened.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        if (!opened.font) {
+            Log::Error("Cannot open the font " + file.path + ": " + TTF_GetError());
+            return nullptr;
+        }
+        if (bold && !realBold) TTF_SetFontStyle(opened.font, TTF_STYLE_BOLD);
+        opened.size = pixelSize;
+    }
+    if (opened.size != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) opened.size = pixelSize;
+    return opened.font;
+}
+
+int TextRenderer::MeasureWidth(std::string_view text, const TextStyle& style) {
+    TTF_Font* font = Font(FaceFor(text), style.bold, style.pixelSize);
+    return font ? Width(font, TextLayout::Parse(text).text) : 0;
+}
+
+SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
+    if (text.empty()) return nullptr;
+    TTF_Font* font = Font(FaceFor(text), style.bold, style.pixelSize);
+    if (!font) return nullptr;
+    const auto measure = [font](std::string_view s) { return Width(font, s); };
+    const std::vector<StruckLine> lines = TextLayout::Lines(text, style.wrapWidth, measure);
+
+    const SDL_Color white{255, 255, 255, 255};
+    std::vector<SDL_Surface*> rendered(lines.size(), nullptr);
+    int width = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.empty()) continue;
+        rendered[i] = TTF_RenderUTF8_Blended(font, lines[i].text.c_str(), white);
+        if (rendered[i]) width = std::max(width, rendered[i]->w);
+    }
+    const int lineSkip = TTF_FontLineSkip(font);
+    const int height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
+    SDL_Surface* out = nullptr;
+    if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out) {
+        const uint32_t rgb =
+            (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
+        SDL_FillRect(out, nullptr, rgb);  // transparent, in the label's colour
+        const int thickness = std::max(1, static_cast<int>(std::lround(style.pixelSize / 14.0)));
+        const int baseline = TTF_FontAscent(font);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!rendered[i]) continue;
+            const StruckLine& line = lines[i];
+            int x = 0;
+            if (style.alignment == TextAlign::Center) x = (width - rendered[i]->w) / 2;
+            if (style.alignment == TextAlign::Right) x = width - rendered[i]->w;
+            const int y = static_cast<int>(i) * lineSkip;
+            SDL_LockSurface(rendered[i]);
+            MergeCoverage(rendered[i], out, x, y, rgb);
+            SDL_UnlockSurface(rendered[i]);
+            // Consecutive struck clusters of one kind share one stroke, so a struck word reads as one line.
+            const std::string_view all(line.text);
+            for (size_t k = 0; k < line.clusterCount();) {
+                if (!line.struck[k]) {
+                    ++k;
+                    continue;
+                }
+                const bool wide = TextLayout::IsWide(line.base[k]);
+                size_t last = k;
+                float lift = 0;
+                while (last < line.clusterCount() && line.struck[last] && TextLayout::IsWide(line.base[last]) == wide) {
+                    lift = std::max(lift, StrikeHeight(font, line.base[last]));
+                    ++last;
+                }
+                const int x0 = x + measure(all.substr(0, line.clusterStart[k]));
+                const int x1 = x + measure(all.substr(0, line.clusterStart[last]));
+                const int top = y + baseline - static_cast<int>(std::lround(lift + thickness * 0.5f));
+                FillOpaque(out, x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
+                k = last;
+            }
+        }
+    }
+    for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+    return out;
+}
+
+void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const TextStyle& style, float x, float y,
+                        float width, float height) {
+    if (text.empty() || !ok() || style.color.a <= 0.0f) return;
+    if (renderer != cacheRenderer_) {
+        ClearCache();
+        cacheRenderer_ = renderer;
+    }
+    const FontFace face = FaceFor(text);
+    const uint32_t rgb =
+        (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
+    CacheKey key{std::string(text),
+                 std::clamp(style.pixelSize, 4, 512),
+                 static_cast<int>(face),
+                 style.bold,
+                 style.wrapWidth,
+                 static_cast<int>(style.alignment),
+                 rgb};
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Cached entry;
+        if (SDL_Surface* surface = RenderSurface(text, style)) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        }
+        // An entry without a texture is kept too, so a label that draws nothing is not retried every frame.
+        it = cache_.emplace(std::move(key), entry).first;
+    }
+    Cached& c = it->second;
+    c.lastUsed = frame_;
+    if (!c.texture) return;
+    SDL_SetTextureAlphaMod(c.texture, Channel(style.color.a));
+    float left = x;
+    if (style.alignment == TextAlign::Center) left = x + (width - static_cast<float>(c.width)) * 0.5f;
+    if (style.alignment == TextAlign::Right) left = x + width - static_cast<float>(c.width);
+    const float top = y + (height - static_cast<float>(c.height)) * 0.5f;
+    // Whole pixels keep the glyphs as sharp as they were rendered.
+    const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), c.width, c.height};
+    SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
+}
+
+void TextRenderer::EndFrame() {
+    ++frame_;
+    const bool crowded = cache_.size() > 2048;
+    if (frame_ % 60 != 0 && !crowded) return;
+    const long keep = crowded ? 2 : kEvictFrames;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > keep) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextRenderer::ClearCache() {
+    for (auto& [key, entry] : cache_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    cache_.clear();
+}
+
+}  // namespace engine

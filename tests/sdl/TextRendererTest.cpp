@@ -1,0 +1,208 @@
+// Labels as the font draws them: U+0336 as a stroke in every script, the face chosen by the
+// language, wrapping, the texture cache, and what happens without fonts.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/TextRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+/// The text with U+0336 after every character, as struck-through labels carry it.
+std::string Struck(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80) out += "\u0336";
+    }
+    return out;
+}
+
+struct Surface {
+    SDL_Surface* s;
+    explicit Surface(SDL_Surface* surface) : s(surface) {}
+    ~Surface() { SDL_FreeSurface(s); }
+    uint8_t Alpha(int x, int y) const {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+    }
+    /// The longest run of solid pixels in a row.
+    int SolidRun(int y, int* start = nullptr) const {
+        int best = 0, run = 0;
+        for (int x = 0; x < s->w; ++x) {
+            run = Alpha(x, y) == 255 ? run + 1 : 0;
+            if (run > best) {
+                best = run;
+                if (start) *start = x - run + 1;
+            }
+        }
+        return best;
+    }
+    /// The row with the longest solid run.
+    int StrokeRow(int* run, int* start) const {
+        int bestRow = -1;
+        *run = 0;
+        for (int y = 0; y < s->h; ++y) {
+            int from = 0;
+            const int r = SolidRun(y, &from);
+            if (r > *run) {
+                *run = r;
+                *start = from;
+                bestRow = y;
+            }
+        }
+        return bestRow;
+    }
+};
+
+class TextRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { fonts_ = std::make_unique<TextRenderer>(); }
+    static void TearDownTestSuite() { fonts_.reset(); }
+    TextRenderer& fonts() { return *fonts_; }
+    static std::unique_ptr<TextRenderer> fonts_;
+    TextStyle style_{40, {1, 1, 1, 1}};
+};
+std::unique_ptr<TextRenderer> TextRendererTest::fonts_;
+
+struct Script {
+    const char* name;
+    const char* text;
+};
+
+class StrikeTest : public TextRendererTest, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(StrikeTest, EveryScriptGetsOneStrokeAcrossTheWholeLabel) {
+    ASSERT_TRUE(fonts().ok()) << fonts().error();
+    const std::string plain = GetParam().text;
+    const std::string struck = Struck(plain);
+    // The font has no glyph for U+0336: left in, it would show as a box and widen the label.
+    EXPECT_EQ(fonts().MeasureWidth(struck, style_), fonts().MeasureWidth(plain, style_));
+
+    Surface a(fonts().RenderSurface(plain, style_));
+    Surface b(fonts().RenderSurface(struck, style_));
+    ASSERT_TRUE(a.s && b.s);
+    ASSERT_EQ(a.s->w, b.s->w);
+    int run = 0, start = 0;
+    const int row = b.StrokeRow(&run, &start);
+    EXPECT_GE(run, b.s->w * 9 / 10) << "the stroke should cross every glyph";
+    EXPECT_LT(a.SolidRun(row), b.s->w / 2) << "the plain label has no such line";
+    // Through the body of the glyphs: below the top of the line and above its baseline.
+    EXPECT_GT(row, b.s->h / 5);
+    EXPECT_LT(row, b.s->h * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, StrikeTest,
+                         ::testing::Values(Script{"latin", "Level 5"}, Script{"cyrillic", "Уровень"},
+                                           Script{"han", "遊戲結束"}, Script{"kana", "レベル"},
+                                           Script{"hangul", "레벨"}, Script{"turkish", "Türkçe"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextRendererTest, AStrokeCrossesOnlyTheLetterItFollows) {
+    const int a = fonts().MeasureWidth("a", style_);
+    const int ab = fonts().MeasureWidth("ab", style_);
+    Surface s(fonts().RenderSurface("ab\u0336c", style_));
+    ASSERT_TRUE(s.s);
+    int run = 0, start = 0;
+    s.StrokeRow(&run, &start);
+    EXPECT_GE(start, a - 1);
+    EXPECT_LE(start + run, ab + 1);
+    EXPECT_GE(run, (ab - a) * 3 / 4);
+}
+
+TEST_F(TextRendererTest, TheFaceDrawsHanCharactersTheWayTheLanguageWritesThem) {
+    // 直 is drawn differently in Japanese and in Chinese; 骨 differently in simplified and traditional.
+    const auto pixels = [&](FontFace face, const char* text) {
+        fonts().SetFace(face);
+        Surface s(fonts().RenderSurface(text, style_));
+        std::string bytes(static_cast<const char*>(s.s->pixels), static_cast<size_t>(s.s->pitch * s.s->h));
+        return bytes;
+    };
+    EXPECT_NE(pixels(FontFace::Japanese, "直"), pixels(FontFace::SimplifiedChinese, "直"));
+    EXPECT_NE(pixels(FontFace::SimplifiedChinese, "骨"), pixels(FontFace::TraditionalChinese, "骨"));
+    fonts().SetFace(FontFace::Japanese);
+}
+
+TEST_F(TextRendererTest, KanaAndHangulChooseTheirOwnFace) {
+    fonts().SetFace(FontFace::SimplifiedChinese);
+    EXPECT_EQ(fonts().FaceFor("日本語 にほんご"), FontFace::Japanese);
+    EXPECT_EQ(fonts().FaceFor("한국어"), FontFace::Korean);
+    EXPECT_EQ(fonts().FaceFor("简体中文"), FontFace::SimplifiedChinese);
+    EXPECT_EQ(fonts().FaceFor("Level"), FontFace::SimplifiedChinese);
+    fonts().SetFace(FontFace::Japanese);
+}
+
+TEST_F(TextRendererTest, LongLabelsWrapInsideTheirBox) {
+    TextStyle narrow = style_;
+    narrow.wrapWidth = 220;
+    const std::string text = "Catch the plus areas and avoid the walls";
+    Surface one(fonts().RenderSurface(text, style_));
+    Surface wrapped(fonts().RenderSurface(text, narrow));
+    EXPECT_LE(wrapped.s->w, 220);
+    EXPECT_GE(wrapped.s->h, 3 * one.s->h);
+}
+
+TEST_F(TextRendererTest, DrawingALabelAgainReusesItsTextureAndUnusedOnesAreDropped) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    for (int frame = 0; frame < 100; ++frame) {
+        fonts().Draw(r, "Score 10", style_, 0, 0, 200, 100);
+        fonts().Draw(r, "Score " + std::to_string(frame % 3), style_, 0, 0, 200, 100);
+        fonts().EndFrame();
+    }
+    EXPECT_EQ(fonts().cachedLabels(), 4u);
+    for (long frame = 0; frame < TextRenderer::kEvictFrames + 60; ++frame) fonts().EndFrame();
+    EXPECT_EQ(fonts().cachedLabels(), 0u);
+    fonts().ClearCache();
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+TEST(FontLookupTest, WithoutAnyFontTheErrorNamesThePackagesToInstall) {
+    FontSettings none;
+    none.useFontconfig = false;
+    none.searchList = {"/nonexistent/NotoSansCJK-Regular.ttc"};
+    none.fallbackList = {"/nonexistent/DejaVuSans.ttf"};
+    FontSettings badFile;
+    badFile.fontFile = "/nonexistent/font.ttf";
+    for (const FontSettings& settings : {none, badFile}) {
+        TextRenderer text(settings);
+        EXPECT_FALSE(text.ok());
+        EXPECT_NE(text.error().find("fonts-noto-cjk fonts-dejavu-core"), std::string::npos) << text.error();
+    }
+}
+
+TEST(FontLookupTest, WithoutNotoSansCjkLatinLabelsStillWorkAndTheLogSaysWhy) {
+    FontSettings latin;
+    latin.useFontconfig = false;
+    latin.searchList = {};
+    latin.fallbackList = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    LogCapture log;
+    TextRenderer text(latin);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_FALSE(text.coversCjk());
+    Surface s(text.RenderSurface("Уровень", {32}));
+    EXPECT_TRUE(s.s);
+    int mentions = 0;
+    for (const LogLine& l : log.lines()) mentions += l.text.find("fonts-noto-cjk") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
+
+TEST(FontLookupTest, TheSearchListFindsTheCollectionWithoutFontconfig) {
+    FontSettings listed;
+    listed.useFontconfig = false;
+    TextRenderer text(listed);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_TRUE(text.coversCjk());
+    EXPECT_EQ(text.file(FontFace::TraditionalChinese).index, 3);
+    EXPECT_EQ(text.file(FontFace::Korean).index, 1);
+}
+
+}  // namespace
