@@ -31,9 +31,19 @@ void Button::Click() {
     for (auto& h : handlers) h();
 }
 
+void Toggle::ShowGraphic() {
+    if (Image* g = graphic.get()) g->setEnabled(isOn_);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    ShowGraphic();
+}
+
 void Toggle::setIsOn(bool on) {
     if (isOn_ == on) return;
     isOn_ = on;
+    ShowGraphic();
     auto handlers = onValueChanged;
     for (auto& h : handlers) h(on);
 }

@@ -27,6 +27,23 @@ TEST(ToggleTest, NotifiesOnlyWhenTheStateChanges) {
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
 }
 
+TEST(ToggleTest, ItsGraphicShowsOnlyWhileOn) {
+    HeadlessRunner runner;
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& o = s.CreateObject("MusicToggle");
+        auto& tick = s.CreateObject("Tick", &o).AddComponent<Image>();
+        o.AddComponent<Toggle>().graphic = tick.ref<Image>();
+    });
+    runner.Frame();
+    auto* t = runner.Find("MusicToggle")->GetComponent<Toggle>();
+    auto* tick = runner.Find("Tick")->GetComponent<Image>();
+    EXPECT_FALSE(tick->enabled()) << "a toggle starts off";
+    t->setIsOn(true);
+    EXPECT_TRUE(tick->enabled());
+    t->SetIsOnWithoutNotify(false);
+    EXPECT_FALSE(tick->enabled());
+}
+
 TEST(RectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     HeadlessRunner runner;
     LoadTestScene(runner, [](Scene& s) {

@@ -76,18 +76,22 @@ public:
 class Toggle : public ComponentOf<Toggle> {
 public:
     Toggle() = default;
-    Toggle(const Toggle& o) : ComponentOf(o), interactable(o.interactable), isOn_(o.isOn_) {}
+    Toggle(const Toggle& o) : ComponentOf(o), interactable(o.interactable), graphic(o.graphic), isOn_(o.isOn_) {}
     bool interactable = true;
+    /// Shown while the toggle is on (a tick, a knob), hidden while it is off.
+    Ref<Image> graphic;
     std::vector<std::function<void(bool)>> onValueChanged;
     void AddListener(std::function<void(bool)> f) { onValueChanged.push_back(std::move(f)); }
 
     bool isOn() const { return isOn_; }
     /// Sets the state; the handlers run only when the state changes.
     void setIsOn(bool on);
-    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void SetIsOnWithoutNotify(bool on);
     void Click();
+    void Start() override { ShowGraphic(); }
 
 private:
+    void ShowGraphic();
     bool isOn_ = false;
 };
 
