@@ -12,6 +12,8 @@ Scene& Component::scene() const { return owner_->scene(); }
 Services& Component::services() const { return owner_->scene().services(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 
+bool Component::isDestroyed() const { return destroyPending_ || (owner_ && owner_->isDestroyed()); }
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && !owner_->isTemplate() && owner_->activeInHierarchy();
 }

@@ -129,8 +129,9 @@ void Physics2D::Dispatch() {
     auto send = [](const Pair& p, TriggerKind kind) {
         Collider2D& ca = *p.ca;
         Collider2D& cb = *p.cb;
-        // An object on its way out no longer meets anything; it only leaves.
-        if (kind != TriggerKind::Exit && (ca.gameObject().isDestroyed() || cb.gameObject().isDestroyed())) return;
+        // A shape or object on its way out no longer meets anything (a pick-up taken by one figure
+        // is not taken again by the other in the same step); it only leaves.
+        if (kind != TriggerKind::Exit && (ca.isDestroyed() || cb.isDestroyed())) return;
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };

@@ -129,8 +129,9 @@ void Physics3D::Step(float dt) {
     auto send = [](const Pair& p, Kind kind) {
         Collider3D& ca = *p.ca;
         Collider3D& cb = *p.cb;
-        // An object on its way out no longer meets anything; it only leaves.
-        if (kind != Kind::Exit && (ca.gameObject().isDestroyed() || cb.gameObject().isDestroyed())) return;
+        // A shape or object on its way out no longer meets anything (a pick-up taken by one figure
+        // is not taken again by the other in the same step); it only leaves.
+        if (kind != Kind::Exit && (ca.isDestroyed() || cb.isDestroyed())) return;
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };

@@ -132,7 +132,7 @@ GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float grav
     GameObject& figure = scene.CreateObject(name);
     figure.setTag("Player");
     figure.transform().setPosition(at);
-    figure.transform().setLocalScale({0.8f, 0.8f, 0.8f});
+    figure.transform().setLocalScale({0.7f, 0.7f, 0.7f});  // touches at radius 0.35
     auto& body = figure.AddComponent<Rigidbody2D>();
     body.setGravityScale(gravityScale);
     body.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);

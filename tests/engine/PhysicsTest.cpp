@@ -106,6 +106,30 @@ TEST_F(PhysicsTest, DestroyingAColliderInsideAnAreaEndsItsContactSilently) {
     EXPECT_EQ(Count(log, "Area stay:Tile"), Count(log, "Area stay:Gem")) << "and neither is seen again";
 }
 
+/// Takes whatever it meets, as a figure takes a pick-up: the shape goes, the object stays.
+class Taker : public ComponentOf<Taker> {
+public:
+    int* taken = nullptr;
+    void OnTriggerEnter2D(Collider2D& other) override {
+        ++*taken;
+        scene().Destroy(other);
+    }
+};
+
+TEST_F(PhysicsTest, AShapeTakenByOneColliderIsNotMetByAnotherInTheSameStep) {
+    int taken = 0;
+    LoadTestScene(runner, [&](Scene& s) {
+        for (const char* name : {"Angel", "Demon"}) {
+            GameObject& f = s.CreateObject(name);
+            f.AddComponent<CircleCollider2D>().radius = 1.0f;
+            f.AddComponent<Taker>().taken = &taken;
+        }
+        MakeBlock(s, "Live", {0, 0, 0}, {0, 0});
+    });
+    runner.Seconds(0.2);
+    EXPECT_EQ(taken, 1);
+}
+
 TEST_F(PhysicsTest, HidingAnObjectEndsItsContacts) {
     LoadTestScene(runner, [&](Scene& s) {
         GameObject& area = s.CreateObject("Area");

@@ -63,6 +63,8 @@ public:
     bool hasStarted() const { return started_; }
     /// It has been added to an object.
     bool attached() const { return owner_ != nullptr; }
+    /// Destroy() was called on it (or its object); it goes at the end of the frame.
+    bool isDestroyed() const;
 
     template <class T>
     T* GetComponent() const;
