@@ -9,6 +9,8 @@
 #include "WindowMode.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/SqliteStore.h"
+#include "online/OnlineServices.h"
 #include "scenes/Scenes.h"
 #include "texts/GameTexts.h"
 
@@ -162,8 +164,14 @@ int Run(const Options& options) {
         return 0;
     }
     engine::Log::SetVerbose(options.verbose);
+    // The game service: the local provider keeps its scores beside the records (in memory for
+    // headless runs and screenshots without a data folder); --offline fails every request.
+    const bool window = options.screenshot.empty() && !options.headless;
+    std::string onlineFolder = options.dataDir;
+    if (onlineFolder.empty() && window) onlineFolder = engine::DefaultDataFolder();
+    OnlineServices::SetUp(options.offline, onlineFolder);
     if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (!options.headless) return RunWindow(options);
+    if (window) return RunWindow(options);
 
     engine::HeadlessOptions ho;
     ho.dataDir = options.dataDir;

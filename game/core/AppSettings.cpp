@@ -5,7 +5,13 @@
 #include "engine/Log.h"
 #include "online/Social.h"
 
+#ifndef TWINFALL_SCORE_KEY
+#error "TWINFALL_SCORE_KEY is a build setting (see game/menus.cmake)"
+#endif
+
 namespace twinfall {
+
+std::string AppSettings::ScoreKey = TWINFALL_SCORE_KEY;
 
 void AppSettings::SetBestScore(int32_t value) {
     // 1. The value in memory stays whatever the report does.
@@ -23,7 +29,7 @@ void AppSettings::SetBestScore(int32_t value) {
 
 void AppSettings::ResetForTests() {
     Lives = 1;
-    ScoreKey = "TWINFALL-BEST-0001";
+    ScoreKey = TWINFALL_SCORE_KEY;
     IsAppStarted = false;
     _bestScore = 0;
     _bestLevel = 0;

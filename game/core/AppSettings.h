@@ -14,8 +14,9 @@ public:
 
     /// Base number of lives of a run, before the three extra lives and the point lives.
     static inline int32_t Lives = 1;
-    /// The leaderboard that best scores are reported to (the deployment's 18-character id).
-    static inline std::string ScoreKey = "TWINFALL-BEST-0001";
+    /// The leaderboard that best scores are reported to: the deployment's 18-character id, a build
+    /// setting (TWINFALL_SCORE_KEY).
+    static std::string ScoreKey;
     /// Best score needed before the shop unlocks the first, second and third point life.
     static constexpr int32_t Life1Cost = 1500;
     static constexpr int32_t Life2Cost = 4000;

@@ -1,6 +1,6 @@
 #include "online/GameServiceClient.h"
 
-#include "online/OfflineGameService.h"
+#include "online/OnlineServices.h"
 
 namespace twinfall {
 
@@ -8,10 +8,14 @@ namespace {
 GameServiceClient* installed = nullptr;
 }
 
-GameServiceClient& GameServiceClient::Instance() {
-    return installed ? *installed : OfflineGameService::BuiltIn();
-}
+GameServiceClient& GameServiceClient::Instance() { return installed ? *installed : OnlineServices::DefaultProvider(); }
 
 void GameServiceClient::SetInstance(GameServiceClient* client) { installed = client; }
+
+void GameServiceClient::InitializeInstance(const GameServiceClientConfiguration& configuration) {
+    Instance().Initialize(configuration);
+}
+
+void GameServiceClient::Activate() { Social::SetActive(&Instance()); }
 
 }  // namespace twinfall

@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include "engine/Log.h"
+
 namespace twinfall {
+
+void OfflineGameService::Initialize(const GameServiceClientConfiguration&) { ++initializeRequests_; }
 
 void OfflineGameService::SignIn(bool, std::function<void(bool)> done) {
     ++signInRequests_;
@@ -20,6 +24,13 @@ void OfflineGameService::ReportScore(int64_t score, const std::string& leaderboa
     reports_.push_back({score, leaderboardId});
     if (done) done(online);
 }
+
+void OfflineGameService::ShowLeaderboardUI(const std::string& leaderboardId) {
+    leaderboardViews_.push_back(leaderboardId);
+    engine::Log::Info("The leaderboard cannot be shown without the game service");
+}
+
+void OfflineGameService::ShowLeaderboardUI() { ShowLeaderboardUI(std::string{}); }
 
 OfflineGameService& OfflineGameService::BuiltIn() {
     static OfflineGameService service;

@@ -1,6 +1,7 @@
 #include "online/Social.h"
 
-#include "online/OfflineGameService.h"
+#include "online/GameServiceClient.h"
+#include "online/OnlineServices.h"
 
 namespace twinfall {
 
@@ -8,7 +9,7 @@ namespace {
 Social* installed = nullptr;
 }
 
-Social& Social::Active() { return installed ? *installed : OfflineGameService::BuiltIn(); }
+Social& Social::Active() { return installed ? *installed : OnlineServices::DefaultProvider(); }
 
 void Social::SetActive(Social* provider) { installed = provider; }
 

@@ -4,6 +4,8 @@
 
 #include "scenes/GameScene.h"
 
+#include "scenes/Background.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -375,6 +377,9 @@ void BuildGameScene(Scene& scene) {
     watcher.AddComponent<BoxCollider2D>().size = {40.0f, 1.0f};
     watcher.AddComponent<BoxCollider3D>().size = {40.0f, 1.0f, 20.0f};
     watcher.AddComponent<LastLevelBlockWatcher>();
+
+    // ---- the sky behind the field ----
+    AddBackground(scene);
 }
 
 }  // namespace twinfall

@@ -49,7 +49,7 @@ inline twinfall::GameController& ControllerOf(engine::HeadlessRunner& runner) {
 inline std::vector<engine::GameObject*> BlocksOnField(engine::HeadlessRunner& runner) {
     std::vector<engine::GameObject*> out;
     for (const auto& o : runner.scene().objects()) {
-        if (o->isTemplate() || o->isDestroyed()) continue;
+        if (o->isTemplate() || o->isDestroyed() || o->CompareTag("BgPlatform")) continue;
         if (o->GetComponent<twinfall::Mover>()) out.push_back(o.get());
     }
     return out;

@@ -1,0 +1,273 @@
+#include "online/LocalGameService.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace twinfall {
+
+namespace {
+
+/// `bits` random bits as lower-case hexadecimal.
+std::string RandomHex(int bits) {
+    std::random_device device;
+    std::string out;
+    for (int i = 0; i < bits / 32; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        out += part;
+    }
+    return out;
+}
+
+std::string LocalDate(int64_t secondsSinceEpoch) {
+    const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return {};
+    char text[16];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &local) ? text : std::string{};
+}
+
+std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+/// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return ok_; }
+    sqlite3_stmt* get() const { return stmt_; }
+    void Bind(int index, const std::string& text) {
+        ok_ = ok_ && sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    void Bind(int index, int64_t value) { ok_ = ok_ && sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK; }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return text ? text : "";
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+LocalGameService::LocalGameService(Settings settings)
+    : settings_(std::move(settings)),
+      authentication_(std::make_unique<LocalAuthenticationService>(
+          [this](const std::string& code) { return RedeemServerAuthCode(code); })) {}
+
+LocalGameService::~LocalGameService() {
+    authentication_.reset();
+    if (db_) sqlite3_close(db_);
+}
+
+void LocalGameService::DebugLine(const std::string& line) const {
+    if (DebugLogEnabled) engine::Log::Debug("Local game service: " + line);
+}
+
+bool LocalGameService::Execute(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    engine::Log::Error(std::string("Local game service: ") + (message ? message : ErrorOf(db_)));
+    sqlite3_free(message);
+    return false;
+}
+
+bool LocalGameService::Open() {
+    if (db_) return true;
+    if (openTried_) return false;
+    openTried_ = true;
+    std::string path = settings_.databasePath.empty() ? ":memory:" : settings_.databasePath;
+    if (!settings_.databasePath.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        engine::Log::Error("Local game service: cannot open " + path + ": " + ErrorOf(db));
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    // A file that is not a database is only found out by the first statement.
+    const bool ready = Execute(
+        "CREATE TABLE IF NOT EXISTS local_player(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS score_reports(leaderboard_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+        " player_name TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);");
+    if (!ready) {
+        engine::Log::Error("Local game service: the table in " + path + " cannot be read; the leaderboard stays empty");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::string LocalGameService::KeptPlayerId() {
+    if (!Open()) return {};
+    {
+        Statement read(db_, "SELECT value FROM local_player WHERE key = 'player_id'");
+        if (read.ok() && sqlite3_step(read.get()) == SQLITE_ROW) return read.Text(0);
+    }
+    const std::string id = RandomHex(64);
+    Statement write(db_, "INSERT OR REPLACE INTO local_player(key, value) VALUES('player_id', ?1)");
+    write.Bind(1, id);
+    if (!write.ok() || sqlite3_step(write.get()) != SQLITE_DONE) {
+        engine::Log::Error("Local game service: cannot keep the player's id: " + ErrorOf(db_));
+    }
+    return id;
+}
+
+AuthenticationService::User LocalGameService::LocalPlayer() {
+    if (!player_) {
+        AuthenticationService::User user;
+        user.displayName = settings_.playerName.empty() ? OperatingSystemUserName() : settings_.playerName;
+        user.userId = settings_.playerId.empty() ? KeptPlayerId() : settings_.playerId;
+        // Without a readable table the id lives as long as the process.
+        if (user.userId.empty()) user.userId = RandomHex(64);
+        player_ = user;
+    }
+    return *player_;
+}
+
+void LocalGameService::Initialize(const GameServiceClientConfiguration& configuration) {
+    configuration_ = configuration;
+    DebugLine(std::string("initialised") +
+              (configuration.requestsServerAuthCode() ? ", server authorisation code requested" : "") +
+              (configuration.requestsIdToken() ? ", ID token requested" : ""));
+}
+
+void LocalGameService::SignInLocalPlayer() {
+    const AuthenticationService::User player = LocalPlayer();
+    DebugLine(player.displayName + " signed in");
+    if (!configuration_.requestsServerAuthCode()) return;
+    std::lock_guard lock(codeMutex_);
+    if (serverAuthCode_.empty() || configuration_.forcesRefresh()) {
+        serverAuthCode_ = RandomHex(128);
+        DebugLine("a server authorisation code was issued");
+    }
+}
+
+void LocalGameService::SignIn(bool, std::function<void(bool)> done) {
+    SignInLocalPlayer();
+    if (done) done(true);
+}
+
+void LocalGameService::AuthenticateLocalUser(std::function<void(bool)> done) {
+    SignInLocalPlayer();
+    if (done) done(true);
+}
+
+std::string LocalGameService::GetServerAuthCode() {
+    std::lock_guard lock(codeMutex_);
+    return serverAuthCode_;
+}
+
+std::optional<AuthenticationService::User> LocalGameService::RedeemServerAuthCode(const std::string& code) {
+    std::lock_guard lock(codeMutex_);
+    if (code.empty() || code != serverAuthCode_ || !player_) return std::nullopt;
+    serverAuthCode_.clear();
+    DebugLine("a server authorisation code was redeemed");
+    return player_;
+}
+
+void LocalGameService::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
+    bool kept = false;
+    if (Open()) {
+        const AuthenticationService::User player = LocalPlayer();
+        const auto now = settings_.clock ? settings_.clock() : std::chrono::system_clock::now();
+        const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+        Statement insert(db_,
+                         "INSERT INTO score_reports(leaderboard_id, player_id, player_name, score, reported_at)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5)");
+        insert.Bind(1, leaderboardId);
+        insert.Bind(2, player.userId);
+        insert.Bind(3, player.displayName);
+        insert.Bind(4, score);
+        insert.Bind(5, seconds);
+        kept = insert.ok() && sqlite3_step(insert.get()) == SQLITE_DONE;
+        if (!kept) engine::Log::Error("Local game service: cannot keep the score report: " + ErrorOf(db_));
+    }
+    if (kept) DebugLine("score " + std::to_string(score) + " kept for leaderboard " + leaderboardId);
+    if (done) done(kept);
+}
+
+LeaderboardPresenter::Board LocalGameService::ReadBoard(const std::string& leaderboardId) {
+    LeaderboardPresenter::Board board;
+    board.leaderboardId = leaderboardId;
+    if (!Open()) return board;
+    const std::string me = LocalPlayer().userId;
+    // One row per player and score, dated by its first report (SQLite takes the bare columns from the
+    // row that gives the minimum).
+    Statement query(db_,
+                    "SELECT player_id, player_name, score, MIN(reported_at) FROM score_reports"
+                    " WHERE ?1 = '' OR leaderboard_id = ?1 GROUP BY player_id, score"
+                    " ORDER BY score DESC, MIN(reported_at) ASC LIMIT 10");
+    query.Bind(1, leaderboardId);
+    if (!query.ok()) {
+        engine::Log::Error("Local game service: cannot read the leaderboard: " + ErrorOf(db_));
+        return board;
+    }
+    std::vector<LeaderboardPresenter::Row> rows;
+    bool bestMarked = false;
+    int step;
+    while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
+        LeaderboardPresenter::Row row;
+        row.rank = static_cast<int>(rows.size()) + 1;
+        row.playerName = query.Text(1);
+        row.score = sqlite3_column_int64(query.get(), 2);
+        row.date = LocalDate(sqlite3_column_int64(query.get(), 3));
+        if (!bestMarked && query.Text(0) == me) row.isPlayersBest = bestMarked = true;
+        rows.push_back(std::move(row));
+    }
+    if (step != SQLITE_DONE) {
+        engine::Log::Error("Local game service: cannot read the leaderboard: " + ErrorOf(db_));
+        return board;
+    }
+    board.rows = std::move(rows);
+    return board;
+}
+
+void LocalGameService::ShowLeaderboardUI(const std::string& leaderboardId) {
+    LeaderboardPresenter::Board board = ReadBoard(leaderboardId);
+    DebugLine("leaderboard view of " + (leaderboardId.empty() ? std::string("all leaderboards") : leaderboardId) +
+              " with " + std::to_string(board.rows.size()) + " rows");
+    if (LeaderboardPresenter* presenter = LeaderboardPresenter::Installed()) {
+        presenter->Present(board);
+    } else {
+        engine::Log::Info("Local game service: this screen has no leaderboard view");
+    }
+}
+
+void LocalGameService::ShowLeaderboardUI() { ShowLeaderboardUI(std::string{}); }
+
+std::string LocalGameService::OperatingSystemUserName() {
+    std::array<char, 4096> buffer{};
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name) {
+        return found->pw_name;
+    }
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        if (const char* name = std::getenv(variable); name && *name) return name;
+    }
+    return "Player";
+}
+
+}  // namespace twinfall

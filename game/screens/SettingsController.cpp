@@ -1,0 +1,133 @@
+#include "screens/SettingsController.h"
+
+#include <cstdint>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "texts/GameTexts.h"
+
+namespace twinfall {
+
+namespace {
+
+constexpr std::string_view kStroke = "\u0336";
+constexpr std::string_view kReplacement = "\uFFFD";
+
+/// Length of the UTF-8 sequence at the start of `s`, or 0 when it is not a valid one (a stray or
+/// missing continuation byte, an overlong form, a surrogate or a value above U+10FFFF).
+size_t SequenceLength(std::string_view s) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+    const uint8_t lead = byte(0);
+    if (lead < 0x80) return 1;
+    size_t length;
+    uint32_t min;
+    uint32_t cp;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, min = 0x80, cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, min = 0x800, cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, min = 0x10000, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string SettingsController::StrikeThrough(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() * 3);
+    while (!s.empty()) {
+        const size_t length = SequenceLength(s);
+        out += length ? s.substr(0, length) : kReplacement;
+        out += kStroke;
+        s.remove_prefix(length ? length : 1);
+    }
+    return out;
+}
+
+engine::Text* SettingsController::LabelOf(const engine::Ref<engine::Toggle>& toggle) {
+    engine::Toggle* t = toggle.get();
+    return t ? t->gameObject().GetComponentInChildren<engine::Text>() : nullptr;
+}
+
+void SettingsController::ChangeToggleText(engine::Text* textObject, const std::string& newText, bool change) {
+    if (!textObject) return;
+    // 1.
+    if (change) {
+        textObject->text = newText;
+        textObject->color = kOnColor;
+        return;
+    }
+    // 2. Always from the localised text, never from the label, so strokes never pile up.
+    textObject->text = StrikeThrough(newText);
+    textObject->color = kOffColor;
+}
+
+void SettingsController::Start() {
+    // 1.
+    if (engine::Application* app = services().app) app->SetOrientation(engine::ScreenOrientation::Portrait);
+    // 2. Plain texts; no style yet.
+    const auto caption = [](const engine::Ref<engine::Toggle>& toggle, std::string text) {
+        if (engine::Text* label = LabelOf(toggle)) label->text = std::move(text);
+    };
+    caption(SoundToggle, GameTexts::STRING_SOUND());
+    caption(MusicToggle, GameTexts::STRING_MUSIC());
+    caption(VibrationToggle, GameTexts::STRING_VIBRATION());
+    caption(AdditionalLevelsToggle, GameTexts::STRING_NEW_LEVELS());
+    caption(StandartLevelsToggle, GameTexts::STRING_STANDARD_LEVELS());
+    // 3.
+    _playerSettings = PlayerSettings(services().store);
+    // 4. A toggle whose state changes runs its handler.
+    const auto set = [](const engine::Ref<engine::Toggle>& toggle, int32_t stored) {
+        if (engine::Toggle* t = toggle.get()) t->setIsOn(stored > 0);
+    };
+    set(SoundToggle, _playerSettings.Sound());
+    set(MusicToggle, _playerSettings.Music());
+    set(VibrationToggle, _playerSettings.Vibration());
+    // 5.
+    if (_playerSettings.AdditionalLevels() == 0 && _playerSettings.StandartLevels() == 0) {
+        _playerSettings.SetStandartLevels(1);
+    }
+    // 6.
+    set(AdditionalLevelsToggle, _playerSettings.AdditionalLevels());
+    set(StandartLevelsToggle, _playerSettings.StandartLevels());
+}
+
+void SettingsController::OnChangeSound(bool change) {
+    _playerSettings.SetSound(change ? 1 : 0);
+    ChangeToggleText(LabelOf(SoundToggle), GameTexts::STRING_SOUND(), change);
+}
+
+void SettingsController::OnChangeMusic(bool change) {
+    _playerSettings.SetMusic(change ? 1 : 0);
+    ChangeToggleText(LabelOf(MusicToggle), GameTexts::STRING_MUSIC(), change);
+}
+
+void SettingsController::OnChangeVibration(bool change) {
+    _playerSettings.SetVibration(change ? 1 : 0);
+    ChangeToggleText(LabelOf(VibrationToggle), GameTexts::STRING_VIBRATION(), change);
+}
+
+void SettingsController::OnChangeAdditionalLevels(bool change) {
+    _playerSettings.SetAdditionalLevels(change ? 1 : 0);
+    ChangeToggleText(LabelOf(AdditionalLevelsToggle), GameTexts::STRING_NEW_LEVELS(), change);
+}
+
+void SettingsController::OnChangeStandartLevels(bool change) {
+    _playerSettings.SetStandartLevels(change ? 1 : 0);
+    ChangeToggleText(LabelOf(StandartLevelsToggle), GameTexts::STRING_STANDARD_LEVELS(), change);
+}
+
+void SettingsController::GoToMenu() { scene().LoadScene("StartGameUI"); }
+
+}  // namespace twinfall

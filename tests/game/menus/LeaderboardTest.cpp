@@ -1,0 +1,176 @@
+// The leaderboard view of the local provider, opened from the main menu and the info screen: the ten
+// best scores with their dates, the player's best highlighted, closed by a tap or the back key; and
+// what happens when the provider's table cannot be read.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MenuTestSupport.h"
+#include "core/AppSettings.h"
+#include "core/PlayerSettings.h"
+#include "engine/Scene.h"
+#include "online/LocalGameService.h"
+#include "online/OnlineServices.h"
+#include "online/Social.h"
+#include "screens/LeaderboardOverlay.h"
+
+namespace twinfalltest {
+namespace {
+
+using twinfall::AppSettings;
+using twinfall::LeaderboardOverlay;
+using twinfall::LocalGameService;
+namespace StoredKey = twinfall::StoredKey;
+
+class LeaderboardTest : public MenuTest {
+protected:
+    LeaderboardTest() {
+        // Dates are the player's local dates; the test's are those of UTC.
+        if (const char* tz = getenv("TZ")) savedTz_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    ~LeaderboardTest() override {
+        if (savedTz_) {
+            setenv("TZ", savedTz_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string File() const { return (folder_ / twinfall::OnlineServices::kLocalDatabaseFile).string(); }
+    /// Noon (UTC) of 1 June 2026 plus `day` days.
+    static std::chrono::system_clock::time_point Day(int day) {
+        return std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{12 + 24 * day};
+    }
+    void Use(LocalGameService& provider) {
+        twinfall::GameServiceClient::SetInstance(&provider);
+        twinfall::Social::SetActive(&provider);
+        twinfall::AuthenticationService::SetDefaultInstance(&provider.Authentication());
+    }
+    void Restore(LocalGameService& provider) {
+        runner.Load("Shop");  // a screen without the view, so no presenter is left behind
+        runner.Frame();
+        provider.Authentication().WaitUntilIdle();
+        FreshMenuProcess(&service, &authentication, [](std::string_view) { return true; });
+    }
+    /// Rank, player, score and date of a row of the view, as shown.
+    std::vector<std::string> Row(int number) {
+        std::vector<std::string> texts;
+        engine::GameObject* row = runner.Find("LeaderboardRow" + std::to_string(number));
+        if (!row) return texts;
+        for (engine::Transform* child : row->transform().children()) {
+            if (auto* t = child->gameObject().GetComponent<engine::Text>()) texts.push_back(t->text);
+        }
+        return texts;
+    }
+    bool Highlighted(int number) {
+        engine::GameObject* row = runner.Find("LeaderboardRow" + std::to_string(number));
+        return row && row->GetComponent<engine::Image>()->color == LeaderboardOverlay::kBestRowColor;
+    }
+    int RowsShown() {
+        int n = 0;
+        for (int i = 1; i <= 10; ++i) n += Shown("LeaderboardRow" + std::to_string(i)) ? 1 : 0;
+        return n;
+    }
+
+    int day = 0;
+
+private:
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("twinfall-leaderboard-" + std::to_string(::getpid()));
+    std::optional<std::string> savedTz_;
+};
+
+TEST_F(LeaderboardTest, TheViewShowsTheTenBestScoresWithTheirDatesAndThePlayersBestHighlighted) {
+    const auto clock = [this] { return Day(day); };
+    {
+        // Another player of the same machine, on a leaderboard of another game.
+        LocalGameService bob({.databasePath = File(), .playerName = "Bob", .playerId = "7", .clock = clock});
+        bob.ReportScore(5000, "OTHER-LEADERBOARD1", {});
+    }
+    LocalGameService ann({.databasePath = File(), .playerName = "Ann", .playerId = "42", .clock = clock});
+    Use(ann);
+    runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
+    // One menu start a day; each reports the best score of that day (repeats included).
+    const int bests[] = {100, 100, 250, 400, 400, 700, 900, 1200, 1500, 1800, 2100, 2600};
+    for (int best : bests) {
+        runner.store().SetInt(StoredKey::BestScore, best);
+        NewProcess();
+        Open("StartGameUI");
+        ++day;
+    }
+    ASSERT_FALSE(Shown("LeaderboardPanel"));
+
+    // All leaderboards: Bob's 5000 first, then Ann's ten best, each score once, dated by its first day.
+    Tap("ScoreButton");
+    ASSERT_TRUE(Shown("LeaderboardPanel"));
+    EXPECT_EQ(runner.LabelText("LeaderboardTitle"), "BEST SCORE");
+    EXPECT_EQ(RowsShown(), 10);
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "Bob", "5000", "2026-06-01"}));
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"2", "Ann", "2600", "2026-06-12"}));
+    EXPECT_EQ(Row(8), (std::vector<std::string>{"8", "Ann", "700", "2026-06-06"}));
+    EXPECT_EQ(Row(9), (std::vector<std::string>{"9", "Ann", "400", "2026-06-04"}));
+    EXPECT_EQ(Row(10), (std::vector<std::string>{"10", "Ann", "250", "2026-06-03"}));
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(Highlighted(i), i == 2) << "row " << i;
+    EXPECT_FALSE(runner.Find("LeaderboardEmpty")->GetComponent<engine::Text>()->enabled());
+
+    // A tap anywhere closes it; the menu is still there and works.
+    Tap("LeaderboardPanel");
+    EXPECT_FALSE(Shown("LeaderboardPanel"));
+    EXPECT_EQ(SceneName(), "StartGameUI");
+
+    // The info screen's single-leaderboard view leaves the other game's board out; the back key closes it.
+    Open("Info");
+    Tap("Show1Button");
+    ASSERT_TRUE(Shown("LeaderboardPanel"));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "Ann", "2600", "2026-06-12"}));
+    EXPECT_TRUE(Highlighted(1));
+    EXPECT_EQ(runner.LabelText("InfoText1"), "click to change the direction of the balls");
+    runner.BackAt(0.0);
+    runner.Frames(2);
+    EXPECT_FALSE(Shown("LeaderboardPanel"));
+    EXPECT_EQ(SceneName(), "Info");
+    Restore(ann);
+}
+
+TEST_F(LeaderboardTest, AnUnreadableTableGivesAnEmptyViewAnErrorLineAndLeavesTheRecordsAlone) {
+    {
+        std::ofstream garbage(File(), std::ios::binary);
+        garbage << std::string(4096, '\x5a');
+    }
+    LocalGameService ann({.databasePath = File(), .playerName = "Ann", .playerId = "42"});
+    Use(ann);
+    runner.store().SetInt(StoredKey::BestScore, 300);
+    runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
+    engine::LogCapture log;
+    Open("StartGameUI");
+    Tap("ScoreButton");
+
+    ASSERT_TRUE(Shown("LeaderboardPanel"));
+    EXPECT_EQ(RowsShown(), 0);
+    EXPECT_EQ(runner.LabelText("LeaderboardEmpty"), "No scores yet");
+    EXPECT_TRUE(runner.Find("LeaderboardEmpty")->GetComponent<engine::Text>()->enabled());
+    EXPECT_EQ(log.Count("Local game service: the table in " + File() + " cannot be read; the leaderboard stays empty"), 1);
+    EXPECT_EQ(log.Count("Score failed"), 1);
+    // The refused report changed no record, and the game goes on.
+    EXPECT_EQ(Stored(StoredKey::BestScore), 300);
+    EXPECT_EQ(AppSettings::BestScore(), 300);
+    Tap("LeaderboardPanel");
+    Tap("StartButton");
+    EXPECT_EQ(SceneName(), "GameScene");
+    Restore(ann);
+}
+
+}  // namespace
+}  // namespace twinfalltest
