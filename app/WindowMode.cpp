@@ -1,5 +1,6 @@
 #include "WindowMode.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "engine/SdlApplication.h"
 #include "engine/SdlOffscreen.h"
 #include "engine/SdlWindowRunner.h"
+#include "art/Art.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
@@ -64,6 +66,7 @@ int RunWindow(const Options& options) {
     }
     InstallLanguage(options, runner.app());
     runner.text().SetFace(FaceForLanguage());
+    RegisterArt(runner.services());
     RegisterScenes(runner.engine());
     const std::string scene = StartScene(options, runner.engine());
     if (!runner.engine().HasScene(scene)) {
@@ -73,10 +76,13 @@ int RunWindow(const Options& options) {
     runner.Load(scene);
     const long maxFrames = options.frames ? *options.frames : -1;
     const double maxSeconds = options.seconds ? *options.seconds : -1.0;
-    runner.Run(maxFrames, maxSeconds);
+    const auto playStart = std::chrono::steady_clock::now();
+    const long frames = runner.Run(maxFrames, maxSeconds);
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("
-                  << runner.rendererName() << " renderer)\n";
+                  << runner.rendererName() << " renderer); " << frames << " frames in " << played << " s ("
+                  << (played > 0 ? static_cast<double>(frames) / played : 0.0) << " frames a second)\n";
     }
     return 0;
 }
@@ -91,6 +97,7 @@ int RunScreenshot(const Options& options) {
     ho.language = engine::SdlApplication::PreferredLanguage();
     engine::HeadlessRunner runner(ho);
     InstallLanguage(options, runner.app());
+    RegisterArt(runner.services());
     RegisterScenes(runner.engine());
     const std::string scene = StartScene(options, runner.engine());
     if (!runner.engine().HasScene(scene)) {

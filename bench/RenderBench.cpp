@@ -1,6 +1,7 @@
 // Drawing cost of one frame with SDL's software renderer at 540 x 960, the screenshot size and
-// the slowest renderer the game meets. The Demo scene has every kind of shape, a moving texture,
-// a turning mesh and seventeen labels.
+// the slowest renderer the game meets. The game scene carries a full field: 39 blocks of every
+// kind, both figures, the background tiles with their stars, and the labels of the run. The Demo
+// scene has every kind of shape, a moving texture, a turning mesh and seventeen labels.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -8,7 +9,11 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "art/Art.h"
+#include "core/GameController.h"
 #include "engine/Headless.h"
+#include "engine/Physics2D.h"
+#include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
 #include "engine/SdlOffscreen.h"
@@ -50,6 +55,75 @@ void BM_DemoFrameAndDraw540x960(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DemoFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
+
+/// The game scene with a full field of 39 blocks laid over the screen in rows of three.
+struct FullField {
+    engine::HeadlessRunner runner;
+    engine::SdlOffscreen picture{540, 960};
+    FullField() {
+        engine::Log::SetConsole(false);
+        twinfall::RegisterArt(runner.services());
+        twinfall::RegisterScenes(runner.engine());
+        runner.Load("GameScene");
+        runner.Seconds(1.0);  // before the first level: the field is ours to fill
+        engine::Scene& scene = runner.scene();
+        auto* gc = scene.FindObjectOfType<twinfall::GameController>();
+        const engine::Ref<engine::GameObject> kinds[] = {gc->PlatformGrass, gc->TriangleObject, gc->PlusObject,
+                                                         gc->MinusObject,   gc->Ellipse,        gc->Rhombus,
+                                                         gc->ChangeColor,   gc->Live};
+        for (int i = 0; i < 39; ++i) {
+            const engine::GameObject& kind = *kinds[static_cast<size_t>(i) % std::size(kinds)];
+            const engine::Vector3 at{1.7f + 3.3f * static_cast<float>(i % 3), 1.2f + 1.3f * static_cast<float>(i / 3), -1.0f};
+            engine::GameObject& block = scene.Instantiate(kind, at, engine::Quaternion::identity());
+            if (auto* outline = block.GetComponent<engine::Outline>()) {
+                const float w = 2.8f, h = 1.0f;
+                const bool triangle = outline->pointCount() == 3;
+                outline->SetPosition(0, {-w / 2, -h / 2});
+                outline->SetPosition(1, {-w / 2, h / 2});
+                outline->SetPosition(2, {w / 2, h / 2});
+                if (!triangle) outline->SetPosition(3, {w / 2, -h / 2});
+            } else {
+                block.transform().setLocalScale({0.9f, 0.9f, 0.9f});
+            }
+        }
+        runner.Frame();
+        picture.Draw(runner.scene());  // textures and labels made once, as after the first frames
+        picture.Draw(runner.scene());
+    }
+};
+
+/// Drawing only: a still full field, every texture and label from its cache.
+void BM_GameFullFieldDraw540x960(benchmark::State& state) {
+    FullField field;
+    for (auto _ : state) field.picture.Draw(field.runner.scene());
+    const auto& stats = field.picture.renderSystem().stats();
+    state.counters["renderers"] = stats.renderers;
+    state.counters["labels"] = stats.labels;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["geometry_calls"] = stats.geometryCalls;
+}
+BENCHMARK(BM_GameFullFieldDraw540x960)->Unit(benchmark::kMillisecond);
+
+/// The game as it plays by itself from the start: the engine's frame, then the drawing, for ten
+/// simulated seconds of frames per repetition (levels arrive, the score label changes).
+void BM_GamePlayFrameAndDraw540x960(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::HeadlessRunner runner;
+    twinfall::RegisterArt(runner.services());
+    twinfall::RegisterScenes(runner.engine());
+    runner.Load("GameScene");
+    engine::SdlOffscreen picture(540, 960);
+    for (auto _ : state) {
+        runner.Frame();
+        picture.Draw(runner.scene());
+        if (runner.now() > 30.0) {
+            state.PauseTiming();
+            runner.Load("GameScene");
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_GamePlayFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
 
 /// A label drawn for the first time: shaping, glyphs, strokes, compositing.
 void BM_StruckLabelFirstDraw(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "scenes/GameScene.h"
 
 #include "scenes/Background.h"
+#include "scenes/Style.h"
 
 #include <cmath>
 #include <string>
@@ -17,6 +18,11 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "art/BurstEffect.h"
+#include "art/ShowWhileActive.h"
+#include "art/SoundOnStart.h"
+#include "art/TextureCycle.h"
+#include "art/TexturePainter.h"
 #include "player/PlayerController.h"
 #include "player/PlayerDestroy.h"
 #include "player/PlayerDestroy3D.h"
@@ -38,13 +44,25 @@ namespace {
 constexpr float kBlockSpeed = 4.0f;    // 7 units per second at the start multiplier 0.7
 constexpr int kScoringBlockPoints = 10;
 
-constexpr Color kEarth{0.42f, 0.30f, 0.20f, 1};
-constexpr Color kGrass{0.36f, 0.66f, 0.28f, 1};
-constexpr Color kPlusBlue{0.62f, 0.80f, 1.00f, 0.85f};
-constexpr Color kMinusRed{0.86f, 0.22f, 0.24f, 0.85f};
-constexpr Color kViolet{0.56f, 0.30f, 0.86f, 0.9f};
-constexpr Color kGold{1.00f, 0.82f, 0.30f, 1};
-constexpr Color kHeart{0.95f, 0.25f, 0.40f, 1};
+// Textures carry their own colours; white shows them as painted.
+constexpr Color kPainted{1, 1, 1, 1};
+constexpr Color kPlusBlue{0.62f, 0.82f, 1.00f, 0.85f};
+constexpr Color kMinusRed{1.00f, 0.30f, 0.32f, 0.85f};
+constexpr Color kGold{1.00f, 0.84f, 0.36f, 1};
+constexpr Color kHeart{0.96f, 0.22f, 0.38f, 1};
+
+// Draw order in the world: areas under walls, gems over them, the figures over everything but bursts.
+constexpr int kAreaLayer = -2;
+constexpr int kWallLayer = 0;
+constexpr int kGemLayer = 2;
+constexpr int kFigureLayer = 10;
+
+/// Sets a renderer's texture, its tiling (copies per local unit) and layer.
+void Dress(Renderer& look, const std::string& texture, Vector2 tiling, int layer) {
+    look.material.texture = texture;
+    look.material.mainTextureScale = tiling;
+    look.sortingOrder = layer;
+}
 
 /// A block template moving on a 2D body: dynamic (so the static areas report it), no gravity, no damping.
 GameObject& BlockTemplate(Scene& scene, const std::string& name, const std::string& tag, int points = 0) {
@@ -106,7 +124,17 @@ GameObject& LiveTemplate(Scene& scene) {
     look.shape = Shape::Mesh3D;
     look.mesh = "heart";
     look.material.color = kHeart;
+    look.sortingOrder = kGemLayer + 1;
     live.AddComponent<Mover3D>().Speed = kBlockSpeed;
+    // A soft glow behind the heart, fading with it.
+    GameObject& glow = scene.CreateObject("Glow", &live);
+    glow.transform().setLocalScale({1.9f, 1.9f, 1.0f});
+    auto& glowLook = glow.AddComponent<Renderer>();
+    glowLook.shape = Shape::Circle;
+    glowLook.material.texture = "glow";
+    glowLook.material.color = {1.0f, 0.55f, 0.65f, 0.55f};
+    glowLook.sortingOrder = kGemLayer;
+    glowLook.inheritAlpha = true;
     return live;
 }
 
@@ -124,6 +152,9 @@ GameObject& BurstTemplate(Scene& scene, const std::string& name, Color color) {
     look.sortingOrder = 20;
     burst.AddComponent<Animator>().states = {{"Burst", 0.5f}};
     burst.AddComponent<AnimationAutoDestroy>().delay = 0.1f;
+    auto& spray = burst.AddComponent<BurstEffect>();
+    spray.StartScale = 0.5f;
+    spray.EndScale = 1.8f;
     return burst;
 }
 
@@ -144,11 +175,29 @@ GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float grav
     figure.AddComponent<CircleCollider2D>().radius = 0.5f;
     // Deep along z, so the life pick-ups (at z -1) meet it.
     figure.AddComponent<BoxCollider3D>().size = {1.0f, 1.0f, 6.0f};
+    // The figure's own renderer is the ball: its alpha is what flashes and fades. The halo and the
+    // horns follow that alpha and lean with the ball.
+    const bool angelic = name == "Angel";
     auto& look = figure.AddComponent<Renderer>();
     look.shape = Shape::Circle;
-    look.material.color = color;
-    look.material.texture = name == "Angel" ? "angel" : "demon";
-    look.sortingOrder = 10;
+    look.material.color = kPainted;
+    look.material.texture = angelic ? "angel" : "demon";
+    look.sortingOrder = kFigureLayer;
+    GameObject& crown = scene.CreateObject(angelic ? "Halo" : "Horns", &figure);
+    auto& crownLook = crown.AddComponent<Renderer>();
+    crownLook.shape = Shape::Quad;
+    crownLook.material.texture = angelic ? "halo" : "horns";
+    crownLook.inheritAlpha = true;
+    if (angelic) {
+        crown.transform().setLocalPosition({0.0f, 0.64f, 0.0f});
+        crown.transform().setLocalScale({1.0f, 1.0f / 3.0f, 1.0f});
+        crownLook.sortingOrder = kFigureLayer + 1;
+    } else {
+        // Behind the ball, so only the horns rise over its top.
+        crown.transform().setLocalPosition({0.0f, 0.55f, 0.0f});
+        crown.transform().setLocalScale({1.0f, 0.5f, 1.0f});
+        crownLook.sortingOrder = kFigureLayer - 1;
+    }
     auto& contacts = figure.AddComponent<PlayerDestroy>();
     contacts.IsPlus = isPlus;
     contacts.Explose = explose.ref();
@@ -163,48 +212,30 @@ GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float grav
     burst.material.texture = "burst";
     burst.sortingOrder = 21;
     explosive.AddComponent<Animator>().states = {{"Explode", 1.4f}};
+    auto& spray = explosive.AddComponent<BurstEffect>();
+    spray.StartScale = 0.3f;
+    spray.EndScale = 1.6f;
+    spray.Spin = 60.0f;
     return figure;
 }
 
-RectTransform& Place(GameObject& element, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& rect = element.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
+using Style::Label;
+using Style::Place;
 
-Text& Label(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-            Vector2 size, float fontSize, TextAlign align = TextAlign::Center) {
-    GameObject& element = scene.CreateObject(name, &parent);
-    Place(element, anchor, position, size);
-    auto& text = element.AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = align;
-    return text;
-}
-
-/// A rounded button with its caption on a child label; returns the button and sets `caption`.
+/// A button in the screens' one rounded style, its caption on a child label; sets `caption`.
 Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name, const std::string& captionName,
-                   Vector2 position, Text** caption, Vector2 size = {620, 150}) {
-    GameObject& element = scene.CreateObject(name, &parent);
-    Place(element, {0.5f, 0.5f}, position, size);
-    auto& background = element.AddComponent<Image>();
-    background.color = {0.20f, 0.16f, 0.38f, 0.95f};
-    background.cornerRadius = 40;
-    background.raycastTarget = true;
-    auto& button = element.AddComponent<Button>();
-    Text& label = Label(scene, element, captionName, {0.5f, 0.5f}, {0, 0}, {size.x - 20, size.y - 20}, 64);
-    label.bold = true;
-    if (caption) *caption = &label;
-    return button;
+                   Vector2 position, Text** caption, Vector2 size = Style::kButtonSize, bool accent = false) {
+    return Style::CaptionButton(scene, parent, name, captionName, Style::kCentre, position, size, accent, caption);
 }
 
-AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& name, const std::string& clip, bool loop) {
+/// A sound source at a level that sits well in the mix: the music under the effects.
+AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& name, const std::string& clip, bool loop,
+                   float volume) {
     GameObject& holder = scene.CreateObject(name, &parent);
     auto& source = holder.AddComponent<AudioSource>();
     source.clip = clip;
     source.loop = loop;
+    source.volume = volume;
     return source;
 }
 
@@ -221,24 +252,44 @@ void BuildGameScene(Scene& scene) {
     camera.clearColor = {0.03f, 0.02f, 0.10f, 1};
 
     // ---- block templates ----
-    GameObject& square = OutlineTemplate(scene, "Square", "Grass", 4, kEarth);
+    // Walls are grass-topped earth: four units of texture across, twelve down, laid from the top
+    // edge, so the grass runs along every wall's top and the earth never repeats under it.
+    const Vector2 earthTiling{0.25f, 1.0f / 12.0f};
+    GameObject& square = OutlineTemplate(scene, "Square", "Grass", 4, kPainted);
+    Dress(*square.GetComponent<Renderer>(), "earth", earthTiling, kWallLayer);
+    // Plus and minus areas: one sign a unit, so they differ by shape as well as colour.
     GameObject& plus = OutlineTemplate(scene, "Plus", "PlusArea", 4, kPlusBlue);
+    Dress(*plus.GetComponent<Renderer>(), "plus", {1, 1}, kAreaLayer);
     GameObject& minus = OutlineTemplate(scene, "Minus", "MinusArea", 4, kMinusRed);
-    GameObject& triangle = OutlineTemplate(scene, "Triangle", "Grass", 3, kGrass);
-    GameObject& ellipse = ScaledTemplate(scene, "GameEllipse", "Platform", Shape::Ellipse, UnitEllipse(), kGold,
+    Dress(*minus.GetComponent<Renderer>(), "minus", {1, 1}, kAreaLayer);
+    GameObject& triangle = OutlineTemplate(scene, "Triangle", "Grass", 3, kPainted);
+    Dress(*triangle.GetComponent<Renderer>(), "earth", earthTiling, kWallLayer);
+    // Scoring blocks are golden gems; colour-change blocks a violet swirl that turns.
+    GameObject& ellipse = ScaledTemplate(scene, "GameEllipse", "Platform", Shape::Ellipse, UnitEllipse(), kPainted,
                                          kScoringBlockPoints);
+    Dress(*ellipse.GetComponent<Renderer>(), "round-gem", {1, 1}, kGemLayer);
     GameObject& changeColor = ScaledTemplate(scene, "ChangeColor", "ChangeColorPlatform", Shape::Box,
-                                             {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, kViolet, 0);
+                                             {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, kPainted, 0);
+    Dress(*changeColor.GetComponent<Renderer>(), TexturePainter::SwirlFrame(0), {1, 1}, kGemLayer);
+    auto& swirl = changeColor.AddComponent<TextureCycle>();
+    for (int i = 0; i < TexturePainter::kSwirlFrames; ++i) swirl.Frames.push_back(TexturePainter::SwirlFrame(i));
     GameObject& rhombus = ScaledTemplate(scene, "Rhombus", "Platform", Shape::Polygon,
-                                         {{0.0f, -0.5f}, {0.5f, 0.0f}, {0.0f, 0.5f}, {-0.5f, 0.0f}}, kGold,
+                                         {{0.0f, -0.5f}, {0.5f, 0.0f}, {0.0f, 0.5f}, {-0.5f, 0.0f}}, kPainted,
                                          kScoringBlockPoints);
+    Dress(*rhombus.GetComponent<Renderer>(), "gem", {1, 1}, kGemLayer);
     GameObject& live = LiveTemplate(scene);
 
     // ---- labels and buttons ----
     GameObject& canvasObject = scene.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
-    Text& scoreText = Label(scene, canvasObject, "ScoreText", {0.0f, 1.0f}, {250, -90}, {460, 100}, 60, TextAlign::Left);
-    Text& levelText = Label(scene, canvasObject, "LevelText", {1.0f, 1.0f}, {-250, -90}, {460, 100}, 60, TextAlign::Right);
+    // The heads-up strip: score on the left, lives in the middle, the level on the right.
+    GameObject& hudBar = scene.CreateObject("HudBar", &canvasObject);
+    Place(hudBar, {0.5f, 1.0f}, {0, -90}, {1080, 180});
+    hudBar.AddComponent<Image>().color = Style::kHudBar;
+    Text& scoreText = Label(scene, canvasObject, "ScoreText", {0.0f, 1.0f}, {240, -90}, {440, 100}, 48, TextAlign::Left);
+    scoreText.bold = true;
+    Text& levelText = Label(scene, canvasObject, "LevelText", {1.0f, 1.0f}, {-240, -90}, {440, 100}, 48, TextAlign::Right);
+    levelText.bold = true;
 
     std::vector<Ref<GameObject>> lifeIcons;
     for (int i = 0; i < 3; ++i) {
@@ -249,21 +300,34 @@ void BuildGameScene(Scene& scene) {
         image.color = kHeart;
         lifeIcons.push_back(icon.ref());
     }
-    Text& livesLabel = Label(scene, canvasObject, "LivesText", {0.5f, 1.0f}, {60, -90}, {160, 100}, 60, TextAlign::Left);
+    Text& livesLabel = Label(scene, canvasObject, "LivesText", {0.5f, 1.0f}, {60, -90}, {160, 100}, 48, TextAlign::Left);
+    livesLabel.bold = true;
 
-    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 520}, {1000, 160}, 110);
+    // The game-over card shows with the game-over buttons.
+    GameObject& gameOverCard = Style::Card(scene, canvasObject, "GameOverPanel", {0, 90}, {980, 1120});
+    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 520}, {920, 170}, 88);
     gameOverText.bold = true;
-    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 360}, {1000, 100}, 64);
-    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 260}, {1000, 100}, 64);
+    gameOverText.color = Style::kGold;
+    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 370}, {900, 100}, Style::kBodySize);
+    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 270}, {900, 100}, Style::kBodySize);
     Text* restartText = nullptr;
     Text* quitText = nullptr;
-    Button& restartButton = MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 40}, &restartText);
-    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -150}, nullptr);
-    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -340}, &quitText);
+    Button& restartButton =
+        MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 70}, &restartText, Style::kButtonSize, true);
+    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -120}, nullptr);
+    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -310}, &quitText);
+    auto& showCard = gameOverCard.AddComponent<ShowWhileActive>();
+    showCard.Watched = restartButton.gameObject().ref();
+    if (auto* face = gameOverCard.transform().Find("GameOverPanelFace")) {
+        face->gameObject().AddComponent<ShowWhileActive>().Watched = restartButton.gameObject().ref();
+    }
 
     // ---- the figures ----
     // The angel is the plus figure: it may cross plus areas, the demon minus areas.
     GameObject& explose = BurstTemplate(scene, "Explose", kGold);
+    // Every burst rings from one source, so bursts need no voices of their own.
+    GameObject& sounds = scene.CreateObject("Sounds");
+    explose.AddComponent<SoundOnStart>().Source = Sound(scene, sounds, "BurstSound", "burst", false, 0.5f).ref<AudioSource>();
     GameObject& angel = Figure(scene, "Angel", {9.4f, 3.5f, 0.0f}, 1.0f, {1.0f, 0.93f, 0.70f, 1}, true, explose);
     GameObject& demon = Figure(scene, "Demon", {0.6f, 3.5f, 0.0f}, -1.0f, {0.80f, 0.08f, 0.16f, 1}, false, explose);
 
@@ -295,10 +359,10 @@ void BuildGameScene(Scene& scene) {
     gc.StartWait = 2.0f;
     gc.WavesWait = 1.0f;
     gc.SpawnPosition = {10.0f, 20.0f};
-    gc.BgSound = Sound(scene, holder, "BgSound", "music", true).ref<AudioSource>();
-    gc.JumpSound = Sound(scene, holder, "JumpSound", "jump", false).ref<AudioSource>();
-    gc.GetLiveSound = Sound(scene, holder, "GetLiveSound", "life", false).ref<AudioSource>();
-    gc.GameOverSound = Sound(scene, holder, "GameOverSound", "gameover", false).ref<AudioSource>();
+    gc.BgSound = Sound(scene, holder, "BgSound", "music", true, 0.45f).ref<AudioSource>();
+    gc.JumpSound = Sound(scene, holder, "JumpSound", "jump", false, 0.45f).ref<AudioSource>();
+    gc.GetLiveSound = Sound(scene, holder, "GetLiveSound", "life", false, 0.75f).ref<AudioSource>();
+    gc.GameOverSound = Sound(scene, holder, "GameOverSound", "gameover", false, 0.8f).ref<AudioSource>();
     gc.LivesText = livesLabel.gameObject().ref();
     gc.UpdateScoreWait = 0.4f;
     Ref<GameController> run = gc.ref<GameController>();
@@ -316,16 +380,18 @@ void BuildGameScene(Scene& scene) {
     movement.SwipeControll = swipe.ref<Swipe>();
 
     // ---- the pause button and its panel ----
-    GameObject& pausePanel = scene.CreateObject("PauseMenuUI", &canvasObject);
-    Place(pausePanel, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
-    auto& pauseShade = pausePanel.AddComponent<Image>();
-    pauseShade.color = {0.0f, 0.0f, 0.05f, 0.7f};
-    pauseShade.raycastTarget = true;
+    GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);
+    Style::Card(scene, pausePanel, "PauseCard", {0, 0}, {800, 720});
     // Made after the panel, so it stays on top of it and can close it again.
-    Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {430, 740}, nullptr, {140, 140});
-    pauseButton.GetComponent<Image>()->icon = "pause";
+    Text* pauseIcon = nullptr;
+    Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {440, 730}, &pauseIcon, {130, 130});
+    auto& pauseGlyph = pauseIcon->gameObject().AddComponent<Image>();
+    pauseGlyph.icon = "pause";
+    pauseGlyph.color = Style::kCaption;
+    pauseIcon->gameObject().GetComponent<RectTransform>()->sizeDelta = {70, 70};
     auto& pauseMenu = canvasObject.AddComponent<PauseMenu>();
-    pauseMenu.ResumeButton = MakeButton(scene, pausePanel, "ResumeButton", "ResumeText", {0, 200}, nullptr).ref<Button>();
+    pauseMenu.ResumeButton =
+        MakeButton(scene, pausePanel, "ResumeButton", "ResumeText", {0, 200}, nullptr, Style::kButtonSize, true).ref<Button>();
     pauseMenu.MenuButton = MakeButton(scene, pausePanel, "PauseMenuButton", "PauseMenuText", {0, 0}, nullptr).ref<Button>();
     pauseMenu.QuitButton = MakeButton(scene, pausePanel, "PauseQuitButton", "PauseQuitText", {0, -200}, nullptr).ref<Button>();
     pauseMenu.PauseMenuUI = pausePanel.ref();
@@ -337,17 +403,20 @@ void BuildGameScene(Scene& scene) {
     pauseMenu.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
 
     // ---- the continue overlay ----
-    GameObject& adPanel = scene.CreateObject("AdMenuUI", &canvasObject);
-    Place(adPanel, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
-    auto& adShade = adPanel.AddComponent<Image>();
-    adShade.color = {0.0f, 0.0f, 0.05f, 0.75f};
-    adShade.raycastTarget = true;
+    GameObject& adPanel = Style::Shade(scene, canvasObject, "AdMenuUI", 0.75f);
+    Style::Card(scene, adPanel, "AdCard", {0, 70}, {940, 1420});
     auto& adLife = canvasObject.AddComponent<AdLifeMenu>();
-    adLife.EndGameQuestion = Label(scene, adPanel, "EndGameQuestion", {0.5f, 0.5f}, {0, 620}, {1000, 200}, 72).ref<Text>();
-    Text& timer = Label(scene, adPanel, "ResumeTimerText", {0.5f, 0.5f}, {0, 330}, {600, 300}, 150);
+    adLife.EndGameQuestion =
+        Label(scene, adPanel, "EndGameQuestion", {0.5f, 0.5f}, {0, 620}, {840, 200}, Style::kBodySize).ref<Text>();
+    // The countdown shrinks from 150 to 50 each second, always in the middle of its gold ring.
+    Style::Disc(scene, adPanel, "TimerRing", {0, 330}, 300, Style::kGold);
+    Style::Disc(scene, adPanel, "TimerFace", {0, 330}, 270, Style::kPanel);
+    Text& timer = Label(scene, adPanel, "ResumeTimerText", {0.5f, 0.5f}, {0, 330}, {260, 260}, 150);
     timer.bold = true;
+    timer.color = Style::kGold;
     adLife.ResumeTimerText = timer.ref<Text>();
-    adLife.AdResumeButton = MakeButton(scene, adPanel, "AdResumeButton", "AdResumeText", {0, 60}, nullptr).ref<Button>();
+    adLife.AdResumeButton =
+        MakeButton(scene, adPanel, "AdResumeButton", "AdResumeText", {0, 60}, nullptr, Style::kButtonSize, true).ref<Button>();
     adLife.CancelButton = MakeButton(scene, adPanel, "CancelButton", "CancelText", {0, -130}, nullptr).ref<Button>();
     adLife.MenuButton = MakeButton(scene, adPanel, "AdMenuButton", "AdMenuText", {0, -320}, nullptr).ref<Button>();
     adLife.QuitButton = MakeButton(scene, adPanel, "AdQuitButton", "AdQuitText", {0, -510}, nullptr).ref<Button>();

@@ -19,11 +19,11 @@ void BuildInfo(Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const float y = 640.0f - 250.0f * static_cast<float>(i);
         GameObject& card = scene.CreateObject("InfoCard" + std::to_string(i + 1), &canvas);
-        Place(card, {0, y}, {960, 220});
+        Place(card, {0, y}, {960, 236});
         auto& look = card.AddComponent<Image>();
         look.color = {0.12f, 0.10f, 0.28f, 0.75f};
         look.cornerRadius = kCornerRadius;
-        info.Texts.push_back(Label(scene, card, "InfoText" + std::to_string(i + 1), {0, 0}, {880, 200}, 56).ref<Text>());
+        info.Texts.push_back(Label(scene, card, "InfoText" + std::to_string(i + 1), {0, 0}, {880, 224}, 48).ref<Text>());
     }
 
     const auto show = [&](const char* name, float x, void (InfoGameController::*operation)()) {

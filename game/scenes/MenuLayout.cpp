@@ -121,7 +121,7 @@ Toggle& Switch(Scene& scene, GameObject& parent, const std::string& name, Vector
     check.icon = "check";
     check.color = kRecordColor;
 
-    Text& label = Label(scene, element, name + "Label", {70, 0}, {680, 140}, 60, TextAlign::Left);
+    Text& label = Label(scene, element, name + "Label", {80, 0}, {700, 140}, 54, TextAlign::Left);
     label.color = labelColor;
     // The tick shows the state; the scene keeps it in step with every change.
     Ref<Image> shown = check.ref<Image>();

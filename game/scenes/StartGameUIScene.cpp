@@ -23,7 +23,7 @@ void BuildStartGameUI(Scene& scene) {
     };
 
     // The game's name is its mark, the same in every language.
-    Text& title = Label(scene, canvas, "Title", {0, 700}, {1000, 200}, 150);
+    Text& title = Label(scene, canvas, "Title", {0, 700}, {1000, 240}, 150);
     title.text = "TWINFALL";
     title.bold = true;
     title.color = kRecordColor;
@@ -66,7 +66,7 @@ void BuildStartGameUI(Scene& scene) {
     auto& starLook = stars.AddComponent<Image>();
     starLook.icon = "star";
     starLook.color = kRecordColor;
-    menu.RatingText = Label(scene, card, "RatingText", {0, 180}, {840, 260}, 60).ref<Text>();
+    menu.RatingText = Label(scene, card, "RatingText", {0, 180}, {840, 260}, 54).ref<Text>();
     Button& rate = CaptionButton(scene, card, "RateButton", "RatingButtonText", {0, -50}, {660, 150}, &caption);
     menu.RatingButtonText = caption->ref<Text>();
     wire(rate, &StartGameController::PressedRateButton);

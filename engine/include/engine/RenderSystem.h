@@ -15,13 +15,21 @@
 //
 // Shapes are one unit across before the object's scale: a circle or ellipse has a diameter of 1,
 // a box or quad a side of 1. Gradients run from `color` at the bottom of the shape to `color2` at
-// its top, in the shape's own axes. A quad shows its texture once, moved by the texture offset and
-// repeated; a circle or ellipse with a texture shows it through the disc. Textures and meshes the
-// back end does not know are logged once and drawn in the material's colour. A UI Image with an icon draws the icon in its colour and no fill; an Image on an object
-// whose Button is not interactable is drawn greyed and half transparent.
+// its top, in the shape's own axes. Textures follow Rendering.h: the game's own (the scene's
+// Services::textures) before the back end's patterns, tiled from the top-left corner of the
+// shape's bounds; painted textures are made at about the size they are drawn. Textures and meshes
+// nobody knows are logged once and drawn in the material's colour. A UI Image with an icon draws
+// the icon in its colour and no fill; an Image on an object whose Button is not interactable is
+// drawn greyed and half transparent, and the Image of a held button darker.
+//
+// Once the textures and labels of a scene are made, drawing a frame allocates no memory: working
+// lists are kept between frames and every cache is looked up without building a key.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +39,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -39,6 +48,10 @@ class GameObject;
 class Renderer;
 class TextRenderer;
 class GeometryBatch;
+class TextureLibrary;
+class Canvas;
+class Component;
+struct PixelPoint;
 
 struct RenderStats {
     int renderers = 0;
@@ -67,24 +80,68 @@ public:
 private:
     /// How world units map to output pixels for one camera.
     struct View;
+    /// A texture made for drawing: the renderer's copy and, for edge colours, the pixels.
+    struct Made {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> argb;
+    };
+    /// Which made texture: its name, the width it was painted at (0: its only size), whether it is
+    /// cut to a disc, and whether it came from the game's library.
+    struct MadeKey {
+        std::string name;
+        int width = 0;
+        bool disc = false;
+    };
+    struct MadeKeyView {
+        std::string_view name;
+        int width = 0;
+        bool disc = false;
+    };
+    struct MadeLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.width != b.width) return a.width < b.width;
+            if (a.disc != b.disc) return a.disc < b.disc;
+            return std::string_view(a.name) < std::string_view(b.name);
+        }
+    };
+    struct Item {
+        const Renderer* renderer;
+        int order;
+        int index;
+    };
+    struct Element {
+        const GameObject* object;
+        const Canvas* canvas;
+        int order;
+        int index;
+    };
+
     void DrawRenderer(const Renderer& r, const View& view);
     bool Covers(const Renderer& r, const View& view, const SDL_Rect& area) const;
-    void DrawFlatShape(const Renderer& r, const View& view, const std::vector<Vector2>& local,
-                       const std::vector<int>& triangles);
-    void DrawDisc(const Renderer& r, const View& view);
-    void DrawQuad(const Renderer& r, const View& view);
-    void DrawMesh(const Renderer& r, const View& view);
-    bool DrawAxisAlignedBox(const Renderer& r, const View& view);
+    void DrawFlatShape(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha);
+    /// A box, quad, polygon or outline showing its texture; false when the texture is unknown.
+    bool DrawTextured(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha,
+                      bool fringe);
+    void DrawDisc(const Renderer& r, const View& view, float alpha);
+    void DrawMesh(const Renderer& r, const View& view, float alpha);
+    bool DrawAxisAlignedBox(const Renderer& r, const View& view, float alpha);
     void DrawCanvas(const Scene& scene, int width, int height);
-    void DrawImage(const GameObject& o, float x, float y, float w, float h, float unit);
+    void DrawImage(const GameObject& o, float x, float y, float w, float h, float unit, bool held);
     void DrawRoundedRect(float x, float y, float w, float h, float radius, const Color& c);
     void FillRect(float x, float y, float w, float h, const Color& c);
     /// A disc texture for a disc `pixels` across; `size` is set to its side.
     SDL_Texture* DiscTexture(float pixels, int* size);
-    SDL_Texture* NamedTexture(const std::string& name);
-    /// The named texture cut to a disc; `size` is set to its side. Null for an unknown name.
-    SDL_Texture* TexturedDisc(const std::string& name, int* size);
-    void WarnOnce(const std::string& what);
+    /// A disc of exactly `size` pixels (for the corners of rounded panels, drawn one to one).
+    SDL_Texture* ExactDisc(int size);
+    /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
+    /// null for a name neither the game nor the back end knows.
+    const Made* Texture(std::string_view name, float drawnWidth, bool disc);
+    void ForgetNamedTextures();
+    void WarnOnce(std::string_view what, std::string_view name);
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
@@ -92,10 +149,29 @@ private:
     bool antialias_ = true;
     bool software_ = false;
     RenderStats stats_;
+    const TextureLibrary* library_ = nullptr;
+    uint64_t libraryRevision_ = 0;
     std::unordered_map<int, SDL_Texture*> discs_;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::unordered_map<std::string, int> discSizes_;
+    std::unordered_map<int, SDL_Texture*> exactDiscs_;
+    std::map<MadeKey, Made, MadeLess> textures_;
     std::unordered_set<std::string> warned_;
+    // Working lists kept between frames.
+    std::vector<Item> items_;
+    std::vector<Element> elements_;
+    std::vector<PixelPoint> pixels_;
+    std::vector<SDL_Color> colors_;
+    std::vector<int> triangles_;
+    std::vector<int> ring_;
+    std::vector<Vector2> clipA_;
+    std::vector<Vector2> clipB_;
+    std::vector<Vector2> edge_;
+    std::vector<float> depth_;
+    struct Lit {
+        int face;
+        float depth;
+        float light;
+    };
+    std::vector<Lit> lit_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
+#include "engine/TextureLibrary.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ public:
     AudioDevice* audio = nullptr;
     Application* app = nullptr;
     DeviceClock* clock = nullptr;
+    /// Textures the game made in code, looked up by name when drawing; null: only the back end's own.
+    TextureLibrary* textures = nullptr;
     /// Asks the engine to load a scene at the end of the frame.
     std::function<void(const std::string&)> loadScene;
 };

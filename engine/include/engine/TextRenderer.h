@@ -109,9 +109,26 @@ private:
         int wrap;
         int align;
         uint32_t rgb;
-        bool operator<(const CacheKey& o) const {
-            return std::tie(size, face, bold, wrap, align, rgb, text) <
-                   std::tie(o.size, o.face, o.bold, o.wrap, o.align, o.rgb, o.text);
+    };
+    /// The same fields around a borrowed string, so a lookup builds nothing.
+    struct CacheKeyView {
+        std::string_view text;
+        int size;
+        int face;
+        bool bold;
+        int wrap;
+        int align;
+        uint32_t rgb;
+    };
+    struct CacheLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.size, a.face, a.bold, a.wrap, a.align, a.rgb) <
+                       std::tie(b.size, b.face, b.bold, b.wrap, b.align, b.rgb) ||
+                   (std::tie(a.size, a.face, a.bold, a.wrap, a.align, a.rgb) ==
+                        std::tie(b.size, b.face, b.bold, b.wrap, b.align, b.rgb) &&
+                    std::string_view(a.text) < std::string_view(b.text));
         }
     };
     struct Cached {
@@ -136,7 +153,7 @@ private:
     };
     Opened openRegular_[4];
     Opened openBold_[4];
-    std::map<CacheKey, Cached> cache_;
+    std::map<CacheKey, Cached, CacheLess> cache_;
     SDL_Renderer* cacheRenderer_ = nullptr;
     long frame_ = 0;
 };

@@ -43,8 +43,42 @@ void GeometryBatch::FillPolygon(const std::vector<PixelPoint>& points, const std
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         Triangle(first + triangles[t], first + triangles[t + 1], first + triangles[t + 2]);
     }
-    if (!antialias) return;
+    if (antialias) Fringe(points, colors);
+}
 
+void GeometryBatch::Fringe(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors) {
+    const size_t n = points.size();
+    if (n < 3) return;
+    // SDL's software rasteriser visits every pixel of a triangle's bounding box: a fringe triangle
+    // along a long slanted edge would cost as much as the shape itself.
+    constexpr float kPiece = 24.0f;
+    cutPoints_.clear();
+    cutColors_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const PixelPoint a = points[i];
+        const PixelPoint b = points[(i + 1) % n];
+        const SDL_Color ca = colors[i];
+        const SDL_Color cb = colors[(i + 1) % n];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const bool straight = std::abs(dx) < 0.5f || std::abs(dy) < 0.5f;
+        const int pieces = straight ? 1 : std::max(1, static_cast<int>(std::hypot(dx, dy) / kPiece));
+        for (int k = 0; k < pieces; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(pieces);
+            cutPoints_.push_back({a.x + dx * t, a.y + dy * t});
+            const auto mix = [t](uint8_t p, uint8_t q) {
+                return static_cast<uint8_t>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
+            };
+            cutColors_.push_back({mix(ca.r, cb.r), mix(ca.g, cb.g), mix(ca.b, cb.b), mix(ca.a, cb.a)});
+        }
+    }
+    Use(nullptr);
+    const int first = static_cast<int>(vertices_.size());
+    for (size_t i = 0; i < cutPoints_.size(); ++i) Vertex(cutPoints_[i], cutColors_[i]);
+    FringeOf(cutPoints_, cutColors_, first);
+}
+
+void GeometryBatch::FringeOf(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors, int first) {
+    const int n = static_cast<int>(points.size());
     float area = 0;
     for (int i = 0; i < n; ++i) {
         const PixelPoint a = points[static_cast<size_t>(i)];
@@ -54,19 +88,19 @@ void GeometryBatch::FillPolygon(const std::vector<PixelPoint>& points, const std
     if (std::abs(area) < 1e-3f) return;
     const float side = area > 0 ? 1.0f : -1.0f;
     // Outward normal of the edge from point i to point i + 1.
-    std::vector<PixelPoint> normal(static_cast<size_t>(n));
+    normal_.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const PixelPoint a = points[static_cast<size_t>(i)];
         const PixelPoint b = points[static_cast<size_t>((i + 1) % n)];
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float len = std::hypot(dx, dy);
-        normal[static_cast<size_t>(i)] = len > 1e-6f ? PixelPoint{side * dy / len, -side * dx / len} : PixelPoint{};
+        normal_[static_cast<size_t>(i)] = len > 1e-6f ? PixelPoint{side * dy / len, -side * dx / len} : PixelPoint{};
     }
     // Each corner moves out along the mitre of its two edges, limited so sharp points do not spike.
-    std::vector<int> outer(static_cast<size_t>(n));
+    outer_.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const PixelPoint n0 = normal[static_cast<size_t>((i + n - 1) % n)];
-        const PixelPoint n1 = normal[static_cast<size_t>(i)];
+        const PixelPoint n0 = normal_[static_cast<size_t>((i + n - 1) % n)];
+        const PixelPoint n1 = normal_[static_cast<size_t>(i)];
         PixelPoint m{n0.x + n1.x, n0.y + n1.y};
         const float dot = m.x * n1.x + m.y * n1.y;
         float scale = dot > 1e-3f ? 1.0f / dot : 0.0f;
@@ -76,12 +110,12 @@ void GeometryBatch::FillPolygon(const std::vector<PixelPoint>& points, const std
         const PixelPoint p = points[static_cast<size_t>(i)];
         SDL_Color clear = colors[static_cast<size_t>(i)];
         clear.a = 0;
-        outer[static_cast<size_t>(i)] = Vertex({p.x + m.x * scale, p.y + m.y * scale}, clear);
+        outer_[static_cast<size_t>(i)] = Vertex({p.x + m.x * scale, p.y + m.y * scale}, clear);
     }
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
-        Triangle(first + i, first + j, outer[static_cast<size_t>(j)]);
-        Triangle(first + i, outer[static_cast<size_t>(j)], outer[static_cast<size_t>(i)]);
+        Triangle(first + i, first + j, outer_[static_cast<size_t>(j)]);
+        Triangle(first + i, outer_[static_cast<size_t>(j)], outer_[static_cast<size_t>(i)]);
     }
 }
 

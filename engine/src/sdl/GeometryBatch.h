@@ -30,6 +30,9 @@ public:
     /// `triangles` index `points`; `colors` has one colour per point.
     void FillPolygon(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors,
                      const std::vector<int>& triangles, bool antialias);
+    /// Only the fringe of an outline (untextured): from each point's colour at the edge to clear.
+    /// Long edges are cut into short pieces, so no fringe triangle spans much of the picture.
+    void Fringe(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors);
     /// A textured quadrilateral: corners and texture coordinates in the same order.
     void Quad(const PixelPoint (&corners)[4], const SDL_Color (&colors)[4], const float (&u)[4], const float (&v)[4]);
 
@@ -42,7 +45,13 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    void FringeOf(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors, int first);
     float fringe_ = 1.0f;
+    // Working space kept between shapes, so drawing a frame allocates nothing once warmed up.
+    std::vector<PixelPoint> normal_;
+    std::vector<int> outer_;
+    std::vector<PixelPoint> cutPoints_;
+    std::vector<SDL_Color> cutColors_;
     int triangleCount_ = 0;
     int callCount_ = 0;
 };

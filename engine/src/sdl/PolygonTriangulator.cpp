@@ -24,12 +24,34 @@ float PolygonTriangulator::SignedArea2(const std::vector<Vector2>& points) {
     return area;
 }
 
+bool PolygonTriangulator::IsConvex(const std::vector<Vector2>& points) {
+    const size_t n = points.size();
+    if (n < 3) return false;
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float c = Cross(points[i], points[(i + 1) % n], points[(i + 2) % n]);
+        if (std::abs(c) < 1e-9f) continue;
+        const int s = c > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
 std::vector<int> PolygonTriangulator::Triangulate(const std::vector<Vector2>& points) {
     std::vector<int> out;
+    std::vector<int> ring;
+    Triangulate(points, out, ring);
+    return out;
+}
+
+void PolygonTriangulator::Triangulate(const std::vector<Vector2>& points, std::vector<int>& out,
+                                      std::vector<int>& ring) {
+    out.clear();
     const int n = static_cast<int>(points.size());
     const float area = SignedArea2(points);
-    if (n < 3 || std::abs(area) < 1e-12f) return out;
-    std::vector<int> ring(static_cast<size_t>(n));
+    if (n < 3 || std::abs(area) < 1e-12f) return;
+    ring.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) ring[static_cast<size_t>(i)] = area > 0 ? i : n - 1 - i;
     const auto at = [&](int ringIndex) { return points[static_cast<size_t>(ring[static_cast<size_t>(ringIndex)])]; };
     out.reserve(static_cast<size_t>(3 * (n - 2)));
@@ -60,11 +82,10 @@ std::vector<int> PolygonTriangulator::Triangulate(const std::vector<Vector2>& po
             for (int i = 1; i + 1 < m; ++i) {
                 out.insert(out.end(), {ring[0], ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i + 1)]});
             }
-            return out;
+            return;
         }
     }
     out.insert(out.end(), {ring[0], ring[1], ring[2]});
-    return out;
 }
 
 }  // namespace engine

@@ -6,6 +6,11 @@
 // circles and ellipses are a quad showing a pre-made anti-aliased disc instead of a fan of thin
 // triangles; rounded panels are three rectangles and four quarter discs. Each keeps its look on
 // every renderer, so screenshots and windows agree.
+//
+// Renderers clamp texture coordinates, so a repeating texture is drawn as pieces: the shape is cut
+// along the edges of the texture's copies and each piece shows part of one copy. A piece that is an
+// upright rectangle goes as two triangles that the software renderer blits as a rectangle. Textured
+// outlines get the same clear-fading fringe as flat ones, in the colours of the texture at the edge.
 
 #include <SDL2/SDL.h>
 
@@ -24,6 +29,7 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
+#include "engine/TextureLibrary.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -72,7 +78,38 @@ struct Paint {
     }
 };
 
-Paint PaintOf(const Material& m) { return {m.color, m.color2, m.gradient}; }
+Paint PaintOf(const Material& m, float alpha) {
+    return {m.color.WithAlpha(m.color.a * alpha), m.color2.WithAlpha(m.color2.a * alpha), m.gradient};
+}
+
+/// The unit square of boxes and quads, and its two triangles.
+const std::vector<Vector2> kBox{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+/// A texture pixel (ARGB) tinted by a colour.
+SDL_Color Tinted(uint32_t argb, SDL_Color tint) {
+    const auto mul = [](uint32_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    return {mul((argb >> 16) & 0xFF, tint.r), mul((argb >> 8) & 0xFF, tint.g), mul(argb & 0xFF, tint.b),
+            mul(argb >> 24, tint.a)};
+}
+
+float Fraction(float v) { return v - std::floor(v); }
+
+/// Cuts `pixels` to the ellipse that fills it less kDiscPadding on each side, with a soft edge.
+void CutToDisc(Pixels& p) {
+    const float pad = static_cast<float>(ProceduralTextures::kDiscPadding);
+    const float cx = static_cast<float>(p.width) * 0.5f, cy = static_cast<float>(p.height) * 0.5f;
+    const float rx = std::max(cx - pad, 1.0f), ry = std::max(cy - pad, 1.0f);
+    const float soft = 1.5f;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const float d = std::hypot((static_cast<float>(x) + 0.5f - cx) / rx, (static_cast<float>(y) + 0.5f - cy) / ry);
+            const float coverage = std::clamp((1.0f - d) * std::min(rx, ry) / soft + 0.5f, 0.0f, 1.0f);
+            uint32_t& px = p.argb[static_cast<size_t>(y * p.width + x)];
+            const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(px >> 24) * coverage));
+            px = (a << 24) | (px & 0xFFFFFF);
+        }
+    }
+}
 
 }  // namespace
 
@@ -87,19 +124,25 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer, TextRenderer& text)
 
 RenderSystem::~RenderSystem() { ReleaseTextures(); }
 
+void RenderSystem::ForgetNamedTextures() {
+    for (auto& [key, made] : textures_) {
+        if (made.texture) SDL_DestroyTexture(made.texture);
+    }
+    textures_.clear();
+}
+
 void RenderSystem::ReleaseTextures() {
     for (auto& [size, t] : discs_) SDL_DestroyTexture(t);
-    for (auto& [name, t] : textures_) {
-        if (t) SDL_DestroyTexture(t);
-    }
+    for (auto& [size, t] : exactDiscs_) SDL_DestroyTexture(t);
     discs_.clear();
-    textures_.clear();
-    discSizes_.clear();
+    exactDiscs_.clear();
+    ForgetNamedTextures();
     text_->ClearCache();
 }
 
-void RenderSystem::WarnOnce(const std::string& what) {
-    if (warned_.insert(what).second) Log::Error(what);
+void RenderSystem::WarnOnce(std::string_view what, std::string_view name) {
+    std::string line = std::string(what) + " '" + std::string(name) + "'";
+    if (warned_.insert(line).second) Log::Error(line + "; drawn in its colour");
 }
 
 namespace {
@@ -110,17 +153,29 @@ Affine LocalToPixel(const Transform& t, const PixelPoint origin, float scale) {
     const Vector3 ey = q * Vector3{0, s.y, 0};
     return {ex.x * scale, -ex.y * scale, ey.x * scale, -ey.y * scale, origin.x, origin.y};
 }
+bool Upright(const Affine& map) { return std::abs(map.ay) <= 1e-3f && std::abs(map.bx) <= 1e-3f; }
 /// An opaque, unturned box that hides every pixel of `area`.
 bool CoversArea(const Renderer& r, const Affine& map, const SDL_Rect& area) {
     const Material& m = r.material;
-    if (r.shape != Shape::Box || m.color.a < 1.0f || (m.gradient && m.color2.a < 1.0f)) return false;
-    if (std::abs(map.ay) > 1e-3f || std::abs(map.bx) > 1e-3f) return false;
+    if (r.shape != Shape::Box || !m.texture.empty() || r.inheritAlpha || m.color.a < 1.0f ||
+        (m.gradient && m.color2.a < 1.0f)) {
+        return false;
+    }
+    if (!Upright(map)) return false;
     const float halfW = std::abs(map.ax) * 0.5f;
     const float halfH = std::abs(map.by) * 0.5f;
     return std::round(map.cx - halfW) <= static_cast<float>(area.x) &&
            std::round(map.cx + halfW) >= static_cast<float>(area.x + area.w) &&
            std::round(map.cy - halfH) <= static_cast<float>(area.y) &&
            std::round(map.cy + halfH) >= static_cast<float>(area.y + area.h);
+}
+/// The alpha a renderer that follows its parent is drawn with.
+float InheritedAlpha(const Renderer& r) {
+    if (!r.inheritAlpha) return 1.0f;
+    const Transform* parent = r.transform().parent();
+    if (!parent) return 1.0f;
+    const Renderer* own = parent->gameObject().GetComponent<Renderer>();
+    return own ? std::clamp(own->material.color.a, 0.0f, 1.0f) : 1.0f;
 }
 }  // namespace
 
@@ -153,15 +208,22 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
                  static_cast<float>(bottom - top), {0, 0, 0, 1});
         return;
     }
+    // The game's textures: pixels made from an older set are dropped.
+    library_ = scene->services().textures;
+    if (library_ && library_->revision() != libraryRevision_) {
+        ForgetNamedTextures();
+        libraryRevision_ = library_->revision();
+    }
 
     const Camera* world = nullptr;
     const Camera* background = nullptr;
     for (const auto& o : scene->objects()) {
         if (!Visible(*o)) continue;
-        for (const Camera* c : o->GetComponents<Camera>()) {
-            if (!c->enabled()) continue;
-            if (c->isBackground && !background) background = c;
-            if (!c->isBackground && !world) world = c;
+        for (const auto& c : o->components()) {
+            const auto* camera = dynamic_cast<const Camera*>(c.get());
+            if (!camera || !camera->enabled()) continue;
+            if (camera->isBackground && !background) background = camera;
+            if (!camera->isBackground && !world) world = camera;
         }
     }
     const Camera fallback;
@@ -186,28 +248,31 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
         backView.halfWidth = background->orthographicSize * aspect;
     }
 
-    // Creation order, then a stable sort: equal layers keep the order their objects were made in.
-    std::vector<const Renderer*> items;
-    items.reserve(scene->objects().size());
+    // Background first, then by sorting order; equal layers keep the order their objects were made in.
+    items_.clear();
     for (const auto& o : scene->objects()) {
         if (!Visible(*o)) continue;
-        for (const Renderer* r : o->GetComponents<Renderer>()) {
-            if (r->enabled()) items.push_back(r);
+        for (const auto& c : o->components()) {
+            const auto* r = dynamic_cast<const Renderer*>(c.get());
+            if (!r || !r->enabled()) continue;
+            items_.push_back({r, r->sortingOrder, static_cast<int>(items_.size())});
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const Renderer* a, const Renderer* b) {
-        if (a->background != b->background) return a->background;
-        return a->sortingOrder < b->sortingOrder;
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->background != b.renderer->background) return a.renderer->background;
+        if (a.order != b.order) return a.order < b.order;
+        return a.index < b.index;
     });
     // An opaque sky that fills the picture makes clearing it first wasted work (a full-screen fill).
     const SDL_Rect clip{left, top, right - left, bottom - top};
-    if (items.empty() || !Covers(*items.front(), items.front()->background ? backView : worldView, clip)) {
+    if (items_.empty() ||
+        !Covers(*items_.front().renderer, items_.front().renderer->background ? backView : worldView, clip)) {
         const Color clear = (background ? background->clearColor : worldCam.clearColor).WithAlpha(1.0f);
         FillRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left), area, clear);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
-    for (const Renderer* r : items) DrawRenderer(*r, r->background ? backView : worldView);
-    stats_.renderers = static_cast<int>(items.size());
+    for (const Item& item : items_) DrawRenderer(*item.renderer, item.renderer->background ? backView : worldView);
+    stats_.renderers = static_cast<int>(items_.size());
 
     DrawCanvas(*scene, width, height);
     batch_->Flush();
@@ -218,80 +283,237 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
 }
 
 void RenderSystem::DrawRenderer(const Renderer& r, const View& view) {
-    if (r.material.color.a <= 0.0f && (!r.material.gradient || r.material.color2.a <= 0.0f)) return;
-    static const std::vector<Vector2> kBox{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    static const std::vector<int> kBoxTriangles{0, 1, 2, 0, 2, 3};
+    const float alpha = InheritedAlpha(r);
+    const Material& m = r.material;
+    if ((m.color.a * alpha <= 0.0f) && (!m.gradient || m.color2.a * alpha <= 0.0f)) return;
+    const bool textured = !m.texture.empty();
     switch (r.shape) {
         case Shape::Box:
-            if (!DrawAxisAlignedBox(r, view)) DrawFlatShape(r, view, kBox, kBoxTriangles);
+            if (textured && DrawTextured(r, view, kBox, alpha, true)) break;
+            if (!DrawAxisAlignedBox(r, view, alpha)) DrawFlatShape(r, view, kBox, alpha);
+            break;
+        case Shape::Quad:
+            if (!textured || !DrawTextured(r, view, kBox, alpha, false)) DrawFlatShape(r, view, kBox, alpha);
             break;
         case Shape::Circle:
         case Shape::Ellipse:
-            DrawDisc(r, view);
+            DrawDisc(r, view, alpha);
             break;
         case Shape::Polygon:
-            DrawFlatShape(r, view, r.points, PolygonTriangulator::Triangulate(r.points));
+            if (!textured || !DrawTextured(r, view, r.points, alpha, true)) DrawFlatShape(r, view, r.points, alpha);
             break;
         case Shape::Outline:
             if (const auto* outline = r.GetComponent<Outline>()) {
-                DrawFlatShape(r, view, outline->points, PolygonTriangulator::Triangulate(outline->points));
+                if (!textured || !DrawTextured(r, view, outline->points, alpha, true)) {
+                    DrawFlatShape(r, view, outline->points, alpha);
+                }
             }
             break;
-        case Shape::Quad:
-            DrawQuad(r, view);
-            break;
         case Shape::Mesh3D:
-            DrawMesh(r, view);
+            DrawMesh(r, view, alpha);
             break;
     }
 }
 
-void RenderSystem::DrawFlatShape(const Renderer& r, const View& view, const std::vector<Vector2>& local,
-                                 const std::vector<int>& triangles) {
-    if (local.size() < 3 || triangles.empty()) return;
+void RenderSystem::DrawFlatShape(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha) {
+    if (local.size() < 3) return;
+    if (PolygonTriangulator::IsConvex(local)) {
+        triangles_.clear();
+        for (int i = 1; i + 1 < static_cast<int>(local.size()); ++i) triangles_.insert(triangles_.end(), {0, i, i + 1});
+    } else {
+        PolygonTriangulator::Triangulate(local, triangles_, ring_);
+    }
+    if (triangles_.empty()) return;
     const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
-    Paint paint = PaintOf(r.material);
+    Paint paint = PaintOf(r.material, alpha);
     if (paint.gradient) {
         const auto [lo, hi] = std::minmax_element(local.begin(), local.end(),
                                                   [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
         paint.y0 = lo->y;
         paint.y1 = hi->y;
     }
-    std::vector<PixelPoint> pixels;
-    std::vector<SDL_Color> colors;
-    pixels.reserve(local.size());
-    colors.reserve(local.size());
+    pixels_.clear();
+    colors_.clear();
     for (const Vector2& p : local) {
-        pixels.push_back(map(p));
-        colors.push_back(ToSdl(paint.At(p.y)));
+        pixels_.push_back(map(p));
+        colors_.push_back(ToSdl(paint.At(p.y)));
     }
-    batch_->FillPolygon(pixels, colors, triangles, antialias_);
+    batch_->FillPolygon(pixels_, colors_, triangles_, antialias_);
 }
 
-bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view) {
+namespace {
+/// Keeps the part of the convex polygon `in` where f(p) >= bound (keepAbove) or <= bound.
+template <class F>
+void ClipAgainst(const std::vector<Vector2>& in, std::vector<Vector2>& out, F f, float bound, bool keepAbove) {
+    out.clear();
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = in[i];
+        const Vector2 b = in[(i + 1) % n];
+        const float fa = f(a) - bound, fb = f(b) - bound;
+        const bool ina = keepAbove ? fa >= 0 : fa <= 0;
+        const bool inb = keepAbove ? fb >= 0 : fb <= 0;
+        if (ina) out.push_back(a);
+        if (ina != inb) {
+            const float t = fa / (fa - fb);
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+}
+}  // namespace
+
+bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha,
+                                bool fringe) {
+    if (local.size() < 3) return true;
+    const Material& m = r.material;
+    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Vector2 tiling{std::abs(m.mainTextureScale.x) > 1e-4f ? m.mainTextureScale.x : 1.0f,
+                         std::abs(m.mainTextureScale.y) > 1e-4f ? m.mainTextureScale.y : 1.0f};
+    const float copyPixels = std::hypot(map.ax, map.ay) / std::abs(tiling.x);
+    const Made* texture = Texture(m.texture, copyPixels, false);
+    if (!texture) return false;
+
+    float minX = local[0].x, maxX = local[0].x, minY = local[0].y, maxY = local[0].y;
+    for (const Vector2& p : local) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    Paint paint = PaintOf(m, alpha);
+    paint.y0 = minY;
+    paint.y1 = maxY;
+    // Texture units from the top-left corner of the bounds: u across, v down.
+    const Vector2 offset = m.mainTextureOffset;
+    const auto uOf = [&](Vector2 p) { return (p.x - minX) * tiling.x + offset.x; };
+    const auto vOf = [&](Vector2 p) { return (maxY - p.y) * tiling.y - offset.y; };
+
+    batch_->Use(texture->texture);
+    const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
+        float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
+        for (const Vector2& p : polygon) {
+            u0 = std::min(u0, uOf(p));
+            u1 = std::max(u1, uOf(p));
+            v0 = std::min(v0, vOf(p));
+            v1 = std::max(v1, vOf(p));
+        }
+        const int i0 = static_cast<int>(std::floor(u0)), i1 = static_cast<int>(std::ceil(u1));
+        const int j0 = static_cast<int>(std::floor(v0)), j1 = static_cast<int>(std::ceil(v1));
+        if (static_cast<long>(i1 - i0) * static_cast<long>(j1 - j0) > 4096) return;  // a tiling no one can see
+        for (int j = j0; j < j1; ++j) {
+            for (int i = i0; i < i1; ++i) {
+                const auto fu = [&](Vector2 p) { return uOf(p); };
+                const auto fv = [&](Vector2 p) { return vOf(p); };
+                ClipAgainst(polygon, clipA_, fu, static_cast<float>(i), true);
+                ClipAgainst(clipA_, clipB_, fu, static_cast<float>(i + 1), false);
+                ClipAgainst(clipB_, clipA_, fv, static_cast<float>(j), true);
+                ClipAgainst(clipA_, clipB_, fv, static_cast<float>(j + 1), false);
+                const std::vector<Vector2>& piece = clipB_;
+                if (piece.size() < 3) continue;
+                const auto uvOf = [&](const Vector2& p, float* u, float* v) {
+                    *u = std::clamp(uOf(p) - static_cast<float>(i), 0.0f, 1.0f);
+                    *v = std::clamp(vOf(p) - static_cast<float>(j), 0.0f, 1.0f);
+                };
+                if (piece.size() == 4) {
+                    // An upright rectangle of the shape goes as the software renderer's blitted
+                    // rectangle: corners from the lower left, counter-clockwise, split along b-d.
+                    float x0 = piece[0].x, x1 = piece[0].x, y0 = piece[0].y, y1 = piece[0].y;
+                    for (const Vector2& p : piece) {
+                        x0 = std::min(x0, p.x);
+                        x1 = std::max(x1, p.x);
+                        y0 = std::min(y0, p.y);
+                        y1 = std::max(y1, p.y);
+                    }
+                    bool box = true;
+                    for (const Vector2& p : piece) {
+                        box = box && (std::abs(p.x - x0) < 1e-5f || std::abs(p.x - x1) < 1e-5f) &&
+                              (std::abs(p.y - y0) < 1e-5f || std::abs(p.y - y1) < 1e-5f);
+                    }
+                    if (box) {
+                        const Vector2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                        PixelPoint corners[4];
+                        SDL_Color colors[4];
+                        float u[4], v[4];
+                        for (int k = 0; k < 4; ++k) {
+                            corners[k] = map(c[k]);
+                            colors[k] = ToSdl(paint.At(c[k].y));
+                            uvOf(c[k], &u[k], &v[k]);
+                        }
+                        batch_->Quad(corners, colors, u, v);
+                        continue;
+                    }
+                }
+                const auto vertex = [&](const Vector2& p) {
+                    float u = 0, v = 0;
+                    uvOf(p, &u, &v);
+                    return batch_->Vertex(map(p), ToSdl(paint.At(p.y)), u, v);
+                };
+                const int first = vertex(piece[0]);
+                for (size_t k = 1; k < piece.size(); ++k) vertex(piece[k]);
+                for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) batch_->Triangle(first, first + k, first + k + 1);
+            }
+        }
+    };
+    if (PolygonTriangulator::IsConvex(local)) {
+        piecesOf(local);
+    } else {
+        PolygonTriangulator::Triangulate(local, triangles_, ring_);
+        for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
+            edge_.assign({local[static_cast<size_t>(triangles_[t])], local[static_cast<size_t>(triangles_[t + 1])],
+                          local[static_cast<size_t>(triangles_[t + 2])]});
+            piecesOf(edge_);
+        }
+    }
+    if (!fringe || !antialias_ || (r.shape == Shape::Box && Upright(map))) return true;
+
+    // The fringe, every few pixels in the colour of the texture at the edge.
+    pixels_.clear();
+    colors_.clear();
+    const size_t n = local.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Vector2 a = local[k];
+        const Vector2 b = local[(k + 1) % n];
+        const PixelPoint pa = map(a), pb = map(b);
+        const int steps = std::max(1, static_cast<int>(std::hypot(pb.x - pa.x, pb.y - pa.y) / 16.0f));
+        for (int step = 0; step < steps; ++step) {
+            const float t = static_cast<float>(step) / static_cast<float>(steps);
+            const Vector2 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            const int tx = std::clamp(static_cast<int>(Fraction(uOf(p)) * static_cast<float>(texture->width)), 0,
+                                      texture->width - 1);
+            const int ty = std::clamp(static_cast<int>(Fraction(vOf(p)) * static_cast<float>(texture->height)), 0,
+                                      texture->height - 1);
+            pixels_.push_back(map(p));
+            colors_.push_back(Tinted(texture->argb[static_cast<size_t>(ty * texture->width + tx)], ToSdl(paint.At(p.y))));
+        }
+    }
+    batch_->Fringe(pixels_, colors_);
+    return true;
+}
+
+bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float alpha) {
     // Only the software rasteriser needs this; elsewhere triangles give the exact gradient.
     if (!software_) return false;
     const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
-    if (std::abs(map.ay) > 1e-3f || std::abs(map.bx) > 1e-3f) return false;
+    if (!Upright(map)) return false;
     const float x0 = std::round(map.cx - std::abs(map.ax) * 0.5f);
     const float x1 = std::round(map.cx + std::abs(map.ax) * 0.5f);
     const float y0 = std::round(map.cy - std::abs(map.by) * 0.5f);
     const float y1 = std::round(map.cy + std::abs(map.by) * 0.5f);
     if (x1 <= x0 || y1 <= y0) return true;
-    const Material& m = r.material;
-    if (!m.gradient) {
-        FillRect(x0, y0, x1 - x0, y1 - y0, m.color);
+    const Paint paint = PaintOf(r.material, alpha);
+    if (!paint.gradient) {
+        FillRect(x0, y0, x1 - x0, y1 - y0, paint.bottom);
         return true;
     }
     // Local +y points up the screen unless the object is flipped.
     const bool upright = map.by < 0;
     float runStart = y0;
-    SDL_Color run = ToSdl(m.color);
+    SDL_Color run = ToSdl(paint.bottom);
     for (float y = y0; y <= y1; y += 1.0f) {
         SDL_Color c = run;
         if (y < y1) {
             const float t = (y + 0.5f - y0) / (y1 - y0);
-            c = ToSdl(Mix(m.color, m.color2, upright ? 1.0f - t : t));
+            c = ToSdl(Mix(paint.bottom, paint.top, upright ? 1.0f - t : t));
         }
         const bool same = c.r == run.r && c.g == run.g && c.b == run.b && c.a == run.a;
         if (y == y0) {
@@ -306,13 +528,21 @@ bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view) {
     return true;
 }
 
-void RenderSystem::DrawDisc(const Renderer& r, const View& view) {
+void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
     const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
     int size = 0;
-    SDL_Texture* disc = r.material.texture.empty() ? nullptr : TexturedDisc(r.material.texture, &size);
+    SDL_Texture* disc = nullptr;
+    if (!r.material.texture.empty()) {
+        // The texture's square holds the disc and its clear border: one texture pixel a drawn pixel.
+        const float across = map.extent() + 2.0f * static_cast<float>(ProceduralTextures::kDiscPadding);
+        if (const Made* made = Texture(r.material.texture, across, true)) {
+            disc = made->texture;
+            size = made->width;
+        }
+    }
     if (!disc) disc = DiscTexture(map.extent(), &size);
     if (!disc) return;
-    const Paint paint = PaintOf(r.material);
+    const Paint paint = PaintOf(r.material, alpha);
     const SDL_Color bottom = ToSdl(paint.At(-0.5f));
     const SDL_Color top = ToSdl(paint.At(0.5f));
     batch_->Use(disc);
@@ -325,77 +555,28 @@ void RenderSystem::DrawDisc(const Renderer& r, const View& view) {
     batch_->Quad(corners, colors, u, v);
 }
 
-void RenderSystem::DrawQuad(const Renderer& r, const View& view) {
-    static const std::vector<Vector2> kBox{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    static const std::vector<int> kBoxTriangles{0, 1, 2, 0, 2, 3};
-    SDL_Texture* texture = r.material.texture.empty() ? nullptr : NamedTexture(r.material.texture);
-    if (!texture) {
-        DrawFlatShape(r, view, kBox, kBoxTriangles);
-        return;
-    }
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
-    const Paint paint = PaintOf(r.material);
-    batch_->Use(texture);
-    // The renderer clamps texture coordinates, so a moved texture is cut where it wraps: at most
-    // two pieces across and two up, each showing part of one copy.
-    const Vector2 offset = r.material.mainTextureOffset;
-    const auto pieces = [](float start) {
-        const float from = start - std::floor(start);
-        std::array<std::array<float, 3>, 2> out{};  // local start, local end, texture start
-        int count = 0;
-        out[count++] = {0.0f, 1.0f - from, from};
-        if (from > 1e-6f) out[count++] = {1.0f - from, 1.0f, 0.0f};
-        return std::make_pair(out, count);
-    };
-    const auto [across, nAcross] = pieces(offset.x);
-    const auto [up, nUp] = pieces(offset.y);
-    for (int i = 0; i < nAcross; ++i) {
-        for (int j = 0; j < nUp; ++j) {
-            const float lx0 = across[static_cast<size_t>(i)][0] - 0.5f, lx1 = across[static_cast<size_t>(i)][1] - 0.5f;
-            const float ly0 = up[static_cast<size_t>(j)][0] - 0.5f, ly1 = up[static_cast<size_t>(j)][1] - 0.5f;
-            const float u0 = across[static_cast<size_t>(i)][2], u1 = u0 + (lx1 - lx0);
-            const float t0 = up[static_cast<size_t>(j)][2], t1 = t0 + (ly1 - ly0);
-            // Texture rows run down the image; t runs up the shape.
-            const float vBottom = 1.0f - t0, vTop = 1.0f - t1;
-            const PixelPoint corners[4] = {map({lx0, ly0}), map({lx1, ly0}), map({lx1, ly1}), map({lx0, ly1})};
-            const SDL_Color cb = ToSdl(paint.At(ly0));
-            const SDL_Color ct = ToSdl(paint.At(ly1));
-            const SDL_Color colors[4] = {cb, cb, ct, ct};
-            const float u[4] = {u0, u1, u1, u0};
-            const float v[4] = {vBottom, vBottom, vTop, vTop};
-            batch_->Quad(corners, colors, u, v);
-        }
-    }
-}
-
-void RenderSystem::DrawMesh(const Renderer& r, const View& view) {
+void RenderSystem::DrawMesh(const Renderer& r, const View& view, float alpha) {
     const Mesh* mesh = MeshLibrary::Find(r.mesh);
     if (!mesh) {
-        WarnOnce("No mesh named '" + r.mesh + "'");
+        WarnOnce("No mesh named", r.mesh);
         return;
     }
     const Transform& t = r.transform();
     const Quaternion q = t.rotation();
     const Vector3 s = t.lossyScale();
     const Vector3 pos = t.position();
-    std::vector<PixelPoint> pixels;
-    std::vector<float> depth;
-    pixels.reserve(mesh->vertices.size());
-    depth.reserve(mesh->vertices.size());
+    pixels_.clear();
+    depth_.clear();
     for (const Vector3& v : mesh->vertices) {
         const Vector3 w = pos + q * v.Scaled(s);
-        pixels.push_back(view.ToPixel(w.xy()));
-        depth.push_back(w.z);
+        pixels_.push_back(view.ToPixel(w.xy()));
+        depth_.push_back(w.z);
     }
-    struct Lit {
-        const Mesh::Face* face;
-        float depth;
-        float light;
-    };
     // The camera looks along +z; light comes from the upper left, in front.
     const Vector3 toLight = Vector3{-0.35f, 0.55f, -0.76f} * (1.0f / Vector3{-0.35f, 0.55f, -0.76f}.magnitude());
-    std::vector<Lit> visible;
-    for (const Mesh::Face& f : mesh->faces) {
+    lit_.clear();
+    for (size_t i = 0; i < mesh->faces.size(); ++i) {
+        const Mesh::Face& f = mesh->faces[i];
         const Vector3 scaled{f.normal.x / (s.x == 0 ? 1 : s.x), f.normal.y / (s.y == 0 ? 1 : s.y),
                              f.normal.z / (s.z == 0 ? 1 : s.z)};
         Vector3 n = q * scaled;
@@ -403,32 +584,31 @@ void RenderSystem::DrawMesh(const Renderer& r, const View& view) {
         if (m <= 0) continue;
         n = n * (1.0f / m);
         if (n.z >= 0) continue;  // faces away
-        const float d =
-            (depth[static_cast<size_t>(f.a)] + depth[static_cast<size_t>(f.b)] + depth[static_cast<size_t>(f.c)]) /
-            3.0f;
+        const float d = (depth_[static_cast<size_t>(f.a)] + depth_[static_cast<size_t>(f.b)] +
+                         depth_[static_cast<size_t>(f.c)]) /
+                        3.0f;
         const float diffuse = std::max(0.0f, n.x * toLight.x + n.y * toLight.y + n.z * toLight.z);
-        visible.push_back({&f, d, 0.4f + 0.6f * diffuse});
+        // A little specular sheen towards the light, so the turning heart glints.
+        const float sheen = std::pow(diffuse, 12.0f) * 0.35f;
+        lit_.push_back({static_cast<int>(i), d, 0.45f + 0.55f * diffuse + sheen});
     }
     // Far faces first, so nearer ones cover them.
-    std::sort(visible.begin(), visible.end(), [](const Lit& a, const Lit& b) { return a.depth > b.depth; });
+    std::sort(lit_.begin(), lit_.end(), [](const Lit& a, const Lit& b) { return a.depth > b.depth; });
     batch_->Use(nullptr);
     const Color base = r.material.color;
-    for (const Lit& l : visible) {
-        const SDL_Color c = ToSdl({base.r * l.light, base.g * l.light, base.b * l.light, base.a});
-        const int a = batch_->Vertex(pixels[static_cast<size_t>(l.face->a)], c);
-        const int b = batch_->Vertex(pixels[static_cast<size_t>(l.face->b)], c);
-        const int d = batch_->Vertex(pixels[static_cast<size_t>(l.face->c)], c);
+    for (const Lit& l : lit_) {
+        const Mesh::Face& f = mesh->faces[static_cast<size_t>(l.face)];
+        const auto lit = [&](float c) { return std::min(1.0f, c * l.light + std::max(0.0f, l.light - 1.0f)); };
+        const SDL_Color c = ToSdl({lit(base.r), lit(base.g), lit(base.b), base.a * alpha});
+        const int a = batch_->Vertex(pixels_[static_cast<size_t>(f.a)], c);
+        const int b = batch_->Vertex(pixels_[static_cast<size_t>(f.b)], c);
+        const int d = batch_->Vertex(pixels_[static_cast<size_t>(f.c)], c);
         batch_->Triangle(a, b, d);
     }
 }
 
 void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
-    struct Element {
-        const GameObject* object;
-        const Canvas* canvas;
-        int order;
-    };
-    std::vector<Element> elements;
+    elements_.clear();
     for (const auto& o : scene.objects()) {
         if (!Visible(*o) || !o->GetComponent<RectTransform>()) continue;
         const Canvas* canvas = nullptr;
@@ -436,13 +616,18 @@ void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
             canvas = t->gameObject().GetComponent<Canvas>();
         }
         if (!canvas || !canvas->enabled()) continue;
-        elements.push_back({o.get(), canvas, canvas->sortingOrder});
+        elements_.push_back({o.get(), canvas, canvas->sortingOrder, static_cast<int>(elements_.size())});
     }
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const Element& a, const Element& b) { return a.order < b.order; });
+    std::sort(elements_.begin(), elements_.end(), [](const Element& a, const Element& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.index < b.index;
+    });
+    // The element the pointer holds down is drawn pressed.
+    const Component* held = const_cast<Scene&>(scene).uiInput().pressed();
+    const GameObject* heldObject = held && held->attached() ? &held->gameObject() : nullptr;
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    for (const Element& e : elements) {
+    for (const Element& e : elements_) {
         const Vector2 ref = e.canvas->referenceResolution;
         const float unit = std::min(w / ref.x, h / ref.y);
         const float ox = (w - ref.x * unit) * 0.5f;
@@ -453,7 +638,7 @@ void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
         const float rw = rect.width * unit;
         const float rh = rect.height * unit;
         if (const Image* image = e.object->GetComponent<Image>(); image && image->enabled()) {
-            DrawImage(*e.object, x, y, rw, rh, unit);
+            DrawImage(*e.object, x, y, rw, rh, unit, e.object == heldObject);
         }
         if (const Text* label = e.object->GetComponent<Text>(); label && label->enabled() && !label->text.empty()) {
             batch_->Flush();
@@ -469,17 +654,19 @@ void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
     }
 }
 
-void RenderSystem::DrawImage(const GameObject& o, float x, float y, float w, float h, float unit) {
+void RenderSystem::DrawImage(const GameObject& o, float x, float y, float w, float h, float unit, bool held) {
     const Image& image = *o.GetComponent<Image>();
     Color color = image.color;
     if (const Button* button = o.GetComponent<Button>(); button && !button->interactable) {
         color = {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a * 0.5f};
+    } else if (held) {
+        color = {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, color.a};
     }
     if (color.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
     if (!image.icon.empty()) {
         const Icon& icon = IconShapes::Get(image.icon);
         if (icon.empty()) {
-            WarnOnce("No icon named '" + image.icon + "'");
+            WarnOnce("No icon named", image.icon);
             return;
         }
         const float size = std::min(w, h);
@@ -488,9 +675,10 @@ void RenderSystem::DrawImage(const GameObject& o, float x, float y, float w, flo
         const SDL_Color c = ToSdl(color);
         for (size_t i = 0; i < icon.outlines.size(); ++i) {
             const Outline2D& outline = icon.outlines[i];
-            std::vector<PixelPoint> pixels;
-            for (const Vector2& p : outline) pixels.push_back({left + p.x * size, top + (1.0f - p.y) * size});
-            batch_->FillPolygon(pixels, std::vector<SDL_Color>(pixels.size(), c), icon.triangles[i], antialias_);
+            pixels_.clear();
+            for (const Vector2& p : outline) pixels_.push_back({left + p.x * size, top + (1.0f - p.y) * size});
+            colors_.assign(pixels_.size(), c);
+            batch_->FillPolygon(pixels_, colors_, icon.triangles[i], antialias_);
         }
         return;
     }
@@ -509,14 +697,16 @@ void RenderSystem::DrawRoundedRect(float x, float y, float w, float h, float rad
     FillRect(x0 + r, y0, x1 - x0 - 2 * r, y1 - y0, color);
     FillRect(x0, y0 + r, r, y1 - y0 - 2 * r, color);
     FillRect(x1 - r, y0 + r, r, y1 - y0 - 2 * r, color);
-    int size = 0;
-    SDL_Texture* disc = DiscTexture(2 * r, &size);
+    // A disc of exactly the corners' size, so each corner shows its texels one to one.
+    const int pad = ProceduralTextures::kDiscPadding;
+    const int size = 2 * static_cast<int>(r) + 2 * pad;
+    SDL_Texture* disc = ExactDisc(size);
     if (!disc) return;
     batch_->Use(disc);
     const SDL_Color c = ToSdl(color);
     const SDL_Color colors[4] = {c, c, c, c};
     // Each corner shows the matching quarter of the disc, from its edge (inside the clear border) to its centre.
-    const float a = static_cast<float>(ProceduralTextures::kDiscPadding) / static_cast<float>(size);
+    const float a = static_cast<float>(pad) / static_cast<float>(size);
     const float b = 1.0f - a;
     const struct {
         float px, py, u0, u1, v0, v1;
@@ -569,35 +759,50 @@ SDL_Texture* RenderSystem::DiscTexture(float pixels, int* size) {
     return t;
 }
 
-SDL_Texture* RenderSystem::TexturedDisc(const std::string& name, int* size) {
-    const std::string key = name + "@disc";
-    auto it = textures_.find(key);
-    if (it == textures_.end()) {
-        // The texture seen through a disc: its alpha times the disc's coverage.
-        Pixels p = ProceduralTextures::Make(name);
-        if (!p.empty()) {
-            const Pixels disc = ProceduralTextures::Disc(p.width);
-            for (size_t i = 0; i < p.argb.size(); ++i) {
-                const uint32_t a = ((p.argb[i] >> 24) * (disc.argb[i] >> 24) + 127) / 255;
-                p.argb[i] = (a << 24) | (p.argb[i] & 0xFFFFFF);
-            }
-        }
-        SDL_Texture* t = p.empty() ? nullptr : Upload(renderer_, p, !software_);
-        if (!t) WarnOnce("No texture named '" + name + "'; drawn in its colour");
-        it = textures_.emplace(key, t).first;
-        discSizes_[key] = p.width;
-    }
-    *size = discSizes_[key];
-    return it->second;
+SDL_Texture* RenderSystem::ExactDisc(int size) {
+    size = std::clamp(size, 4, 2048);
+    if (auto it = exactDiscs_.find(size); it != exactDiscs_.end()) return it->second;
+    SDL_Texture* t = Upload(renderer_, ProceduralTextures::Disc(size), false);
+    exactDiscs_[size] = t;
+    return t;
 }
 
-SDL_Texture* RenderSystem::NamedTexture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    const Pixels p = ProceduralTextures::Make(name);
-    SDL_Texture* t = p.empty() ? nullptr : Upload(renderer_, p, !software_);
-    if (!t) WarnOnce("No texture named '" + name + "'; drawn in its colour");
-    textures_[name] = t;
-    return t;
+const RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
+    const bool game = library_ && library_->Has(name);
+    int width = 0;
+    if (game && library_->IsPainted(name)) {
+        // Smooth scaling hides a size a little off; the software renderer samples the nearest
+        // pixel, so it gets a painting within a few percent of what it draws (at most 32 steps an octave).
+        if (software_) {
+            const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
+                                       static_cast<float>(TextureLibrary::kMaxWidth));
+            const int grain = std::max(1, static_cast<int>(d / 32.0f));
+            width = std::max(TextureLibrary::kMinWidth, static_cast<int>(std::lround(d / static_cast<float>(grain))) * grain);
+        } else {
+            width = TextureLibrary::Step(drawnWidth);
+        }
+    }
+    if (auto it = textures_.find(MadeKeyView{name, width, disc}); it != textures_.end()) {
+        return it->second.texture ? &it->second : nullptr;
+    }
+    Pixels p;
+    if (game) {
+        TextureImage image = library_->Paint(name, width);
+        p = {image.width, image.height, std::move(image.pixels)};
+    } else {
+        p = ProceduralTextures::Make(name);
+    }
+    Made made;
+    if (!p.empty()) {
+        if (disc) CutToDisc(p);
+        made.texture = Upload(renderer_, p, !software_);
+        made.width = p.width;
+        made.height = p.height;
+        made.argb = std::move(p.argb);
+    }
+    if (!made.texture) WarnOnce("No texture named", name);
+    auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, disc}, std::move(made));
+    return it->second.texture ? &it->second : nullptr;
 }
 
 }  // namespace engine

@@ -230,13 +230,13 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
     const FontFace face = FaceFor(text);
     const uint32_t rgb =
         (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
-    CacheKey key{std::string(text),
-                 std::clamp(style.pixelSize, 4, 512),
-                 static_cast<int>(face),
-                 style.bold,
-                 style.wrapWidth,
-                 static_cast<int>(style.alignment),
-                 rgb};
+    const CacheKeyView key{text,
+                           std::clamp(style.pixelSize, 4, 512),
+                           static_cast<int>(face),
+                           style.bold,
+                           style.wrapWidth,
+                           static_cast<int>(style.alignment),
+                           rgb};
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Cached entry;
@@ -248,7 +248,8 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
             if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         }
         // An entry without a texture is kept too, so a label that draws nothing is not retried every frame.
-        it = cache_.emplace(std::move(key), entry).first;
+        it = cache_.emplace(CacheKey{std::string(text), key.size, key.face, key.bold, key.wrap, key.align, key.rgb}, entry)
+                 .first;
     }
     Cached& c = it->second;
     c.lastUsed = frame_;

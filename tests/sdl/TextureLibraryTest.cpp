@@ -1,0 +1,151 @@
+// Textures the game hands over by name: shown in place of the back end's own, tiled from the
+// top-left corner of the shape, painted at the size they are drawn; parts that follow their
+// parent's alpha fade with it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+#include "engine/SdlOffscreen.h"
+#include "engine/TextureLibrary.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+
+/// Two columns, two rows: red, green over blue, white.
+TextureImage Quarters() { return {2, 2, {kRed, kGreen, kBlue, kWhite}}; }
+
+struct Shot {
+    HeadlessRunner runner;
+    TextureLibrary library;
+    SdlOffscreen picture{540, 960};
+    explicit Shot(const std::function<void(Scene&)>& build) {
+        Log::SetConsole(false);
+        runner.services().textures = &library;
+        library.Add("quarters", Quarters());
+        runner.engine().RegisterScene("Test", [build](Scene& s) {
+            GameObject& cam = s.CreateObject("Camera");
+            cam.transform().setPosition({5, 8.9f, -10});
+            cam.AddComponent<Camera>().clearColor = {0, 0, 0, 1};
+            build(s);
+        });
+        runner.Load("Test");
+        runner.Frame();
+        picture.Draw(runner.scene());
+    }
+    /// The colour at a world point (54 pixels a unit).
+    uint32_t At(float x, float y) const {
+        const Rgba p = picture.Pixel(static_cast<int>(x * 54.0f), static_cast<int>((17.8f - y) * 54.0f));
+        return 0xFF000000u | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+    }
+};
+
+Renderer& Shape2D(Scene& scene, Shape shape, Vector3 at, Vector3 scale) {
+    GameObject& o = scene.CreateObject("Shape");
+    o.transform().setPosition(at);
+    o.transform().setLocalScale(scale);
+    auto& r = o.AddComponent<Renderer>();
+    r.shape = shape;
+    return r;
+}
+
+TEST(TextureLibraryTest, AQuadShowsTheGamesTextureTiledAsManyTimesAsItsScaleSays) {
+    Shot shot([](Scene& s) {
+        Renderer& r = Shape2D(s, Shape::Quad, {5, 9, 0}, {8, 8, 1});
+        r.material.texture = "quarters";
+        r.material.mainTextureScale = {2, 2};
+    });
+    // Four copies across 8 units: each copy 4 units, each texel 2 units; the top-left texel is red.
+    struct Case {
+        float x, y;
+        uint32_t color;
+    } cases[] = {{2, 12, kRed}, {4, 12, kGreen}, {6, 12, kRed}, {8, 12, kGreen}, {2, 10, kBlue},
+                 {4, 10, kWhite}, {2, 8, kRed}, {8, 6, kWhite}};
+    for (const Case& c : cases) EXPECT_EQ(shot.At(c.x, c.y), c.color) << "at " << c.x << ", " << c.y;
+}
+
+TEST(TextureLibraryTest, AnOutlineTakesItsTextureFromTheTopLeftOfItsBoundsWhateverItsHeight) {
+    // Two outlines of different heights: both show the texture's top row along their top edge.
+    Shot shot([](Scene& s) {
+        for (float height : {2.0f, 5.0f}) {
+            GameObject& o = s.CreateObject("Wall");
+            o.transform().setPosition({height == 2.0f ? 2.5f : 7.5f, 6, 0});
+            auto& outline = o.AddComponent<Outline>();
+            outline.points = {{-2, -height / 2}, {-2, height / 2}, {2, height / 2}, {2, -height / 2}};
+            auto& r = o.AddComponent<Renderer>();
+            r.shape = Shape::Outline;
+            r.material.texture = "quarters";
+            r.material.mainTextureScale = {0.25f, 0.25f};  // one copy of 4 x 4 units
+        }
+    });
+    EXPECT_EQ(shot.At(1.5f, 6.8f), kRed);    // 2 units tall: top at 7
+    EXPECT_EQ(shot.At(3.5f, 6.8f), kGreen);
+    EXPECT_EQ(shot.At(6.5f, 8.3f), kRed);    // 5 units tall: top at 8.5
+    EXPECT_EQ(shot.At(6.5f, 5.5f), kBlue);   // 3 units down: the texture's lower half
+}
+
+TEST(TextureLibraryTest, APaintedTextureIsAskedForAtAboutTheSizeItIsDrawnAndAnUnknownOneIsFlat) {
+    std::vector<int> asked;
+    HeadlessRunner runner;
+    TextureLibrary library;
+    runner.services().textures = &library;
+    library.Add("ball", [&asked](int w, int h) {
+        asked.push_back(w);
+        return TextureImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), kGreen)};
+    });
+    runner.engine().RegisterScene("Test", [](Scene& s) {
+        GameObject& cam = s.CreateObject("Camera");
+        cam.transform().setPosition({5, 8.9f, -10});
+        cam.AddComponent<Camera>().clearColor = {0, 0, 0, 1};
+        Renderer& ball = Shape2D(s, Shape::Circle, {3, 9, 0}, {2, 2, 1});
+        ball.material.texture = "ball";
+        Renderer& unknown = Shape2D(s, Shape::Circle, {7, 9, 0}, {2, 2, 1});
+        unknown.material.texture = "no-such-texture";
+        unknown.material.color = {1, 0, 0, 1};
+    });
+    runner.Load("Test");
+    runner.Frame();
+    SdlOffscreen picture(540, 960);
+    picture.Draw(runner.scene());
+    picture.Draw(runner.scene());
+    // Two units at 54 pixels a unit, and the disc's clear border: painted once, near 112 pixels.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0], 112, 4);
+    const Rgba ball = picture.Pixel(3 * 54, static_cast<int>((17.8f - 9) * 54));
+    EXPECT_EQ(ball, (Rgba{0, 255, 0, 255}));
+    const Rgba flat = picture.Pixel(7 * 54, static_cast<int>((17.8f - 9) * 54));
+    EXPECT_EQ(flat, (Rgba{255, 0, 0, 255}));
+}
+
+TEST(TextureLibraryTest, APartThatInheritsAlphaFlashesWithItsParent) {
+    Renderer* parentLook = nullptr;
+    Shot shot([&parentLook](Scene& s) {
+        Renderer& body = Shape2D(s, Shape::Box, {3, 9, 0}, {2, 2, 1});
+        body.material.color = {0, 0, 1, 0};  // blinked out
+        parentLook = &body;
+        for (bool inherit : {true, false}) {
+            GameObject& part = s.CreateObject("Part", &body.gameObject());
+            part.transform().setLocalPosition({inherit ? 0.0f : 1.5f, 1.5f, 0});
+            part.transform().setLocalScale({0.5f, 0.5f, 1});
+            auto& r = part.AddComponent<Renderer>();
+            r.shape = Shape::Box;
+            r.material.color = {1, 1, 0, 1};
+            r.inheritAlpha = inherit;
+        }
+    });
+    EXPECT_EQ(shot.At(3, 12), 0xFF000000u) << "the inheriting part is drawn while its parent is hidden";
+    EXPECT_EQ(shot.At(6, 12), 0xFFFFFF00u) << "a part that keeps its own alpha is still drawn";
+    EXPECT_EQ(shot.At(3, 9), 0xFF000000u);
+}
+
+}  // namespace
