@@ -204,8 +204,10 @@ b2Body* Rigidbody2D::EnsureBody() {
 
 void Rigidbody2D::DestroyBody() {
     if (!body_) return;
-    for (Collider2D* c : gameObject().GetComponents<Collider2D>()) {
-        if (c->builtOn_ == body_) c->DestroyFixture();
+    // Every collider built on this body drops its fixtures first, including one whose own removal
+    // is still pending: the body takes its fixtures with it.
+    for (const auto& component : gameObject().components()) {
+        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->builtOn_ == body_) c->DestroyFixture();
     }
     if (physics_) physics_->world().DestroyBody(body_);
     body_ = nullptr;

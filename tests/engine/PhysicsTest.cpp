@@ -130,6 +130,23 @@ TEST_F(PhysicsTest, AShapeTakenByOneColliderIsNotMetByAnotherInTheSameStep) {
     EXPECT_EQ(taken, 1);
 }
 
+TEST_F(PhysicsTest, ABodyAndAColliderLeavingInTheSameFrameOrWithTheSceneLeaveNoStaleFixture) {
+    LoadTestScene(runner, [&](Scene& s) {
+        for (const char* name : {"A", "B"}) MakeBlock(s, name, {0, 0, 0}, {0, 0});
+    });
+    runner.Seconds(0.1);
+    // The collider is on its way out when its object follows in the same frame...
+    GameObject* a = runner.Find("A");
+    runner.scene().Destroy(*a->GetComponent<BoxCollider2D>());
+    runner.scene().Destroy(*a);
+    runner.Frame();
+    // ...or when the scene itself goes (Box2D asserts on a fixture destroyed twice).
+    runner.scene().Destroy(*runner.Find("B")->GetComponent<BoxCollider2D>());
+    EXPECT_TRUE(runner.Load("Test"));
+    runner.Seconds(0.1);
+    EXPECT_NE(runner.Find("B"), nullptr);
+}
+
 TEST_F(PhysicsTest, HidingAnObjectEndsItsContacts) {
     LoadTestScene(runner, [&](Scene& s) {
         GameObject& area = s.CreateObject("Area");
