@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Autoplay.h"
 #include "DemoScene.h"
 #include "WindowMode.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/SqliteStore.h"
+#include "art/Art.h"
 #include "online/OnlineServices.h"
 #include "scenes/Scenes.h"
 #include "texts/GameTexts.h"
@@ -164,6 +166,8 @@ int Run(const Options& options) {
         return 0;
     }
     engine::Log::SetVerbose(options.verbose);
+    if (options.checkLevels) return RunCheckLevels(options);
+    if (options.autoplay && options.headless) return RunAutoplay(options);
     // The game service: the local provider keeps its scores beside the records (in memory for
     // headless runs and screenshots without a data folder); --offline fails every request.
     const bool window = options.screenshot.empty() && !options.headless;
@@ -177,6 +181,7 @@ int Run(const Options& options) {
     ho.dataDir = options.dataDir;
     ho.seed = options.seed;
     engine::HeadlessRunner runner(ho);
+    RegisterArt(runner.services());
     InstallLanguage(options, runner.app());
     RegisterScenes(runner.engine());
     std::string scene = options.scene;

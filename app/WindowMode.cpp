@@ -1,6 +1,7 @@
 #include "WindowMode.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 
@@ -11,6 +12,7 @@
 #include "engine/SdlOffscreen.h"
 #include "engine/SdlWindowRunner.h"
 #include "art/Art.h"
+#include "autopilot/Autopilot.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
@@ -42,6 +44,7 @@ engine::FontSettings Fonts() {
 
 std::string StartScene(const Options& options, const engine::Engine& engine) {
     if (!options.scene.empty()) return options.scene;
+    if (options.autoplay) return "GameScene";  // the demo plays at once
     return engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
 }
 
@@ -77,7 +80,10 @@ int RunWindow(const Options& options) {
     const long maxFrames = options.frames ? *options.frames : -1;
     const double maxSeconds = options.seconds ? *options.seconds : -1.0;
     const auto playStart = std::chrono::steady_clock::now();
-    const long frames = runner.Run(maxFrames, maxSeconds);
+    // The demo: the autopilot joins every game scene as it is loaded (a restart loads a new one).
+    std::function<void(engine::Scene&)> demo;
+    if (options.autoplay) demo = [](engine::Scene& s) { Autopilot::Follow(s, Autopilot::Settings{}); };
+    const long frames = runner.Run(maxFrames, maxSeconds, demo);
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The window back end: a resizable portrait window with vsync and high-DPI drawing, the real
 // clock, SDL input devices, SDL_mixer sound, the SQLite store and the frame loop. The picture is
 // letterboxed at any window size. Losing or regaining the window's focus (or, on a phone, going to
@@ -21,6 +23,7 @@ union SDL_Event;
 namespace engine {
 
 class RenderSystem;
+class Scene;
 class SdlApplication;
 class SdlAudio;
 class SdlInput;
@@ -67,7 +70,8 @@ public:
     /// One turn of the loop: events, a frame, drawing and presenting. False once the game quits.
     bool Step();
     /// Runs until the game quits or a limit is reached (negative: none); returns the frames run.
-    long Run(long maxFrames = -1, double maxSeconds = -1);
+    /// `beforeFrame`, when given, is called with the current scene before every frame.
+    long Run(long maxFrames = -1, double maxSeconds = -1, const std::function<void(Scene&)>& beforeFrame = {});
     /// Milliseconds from the start of the constructor to the first frame on screen; -1 before it.
     double firstFrameMilliseconds() const { return firstFrameMs_; }
 

@@ -230,12 +230,13 @@ bool SdlWindowRunner::Step() {
     return !app_->quitRequested();
 }
 
-long SdlWindowRunner::Run(long maxFrames, double maxSeconds) {
+long SdlWindowRunner::Run(long maxFrames, double maxSeconds, const std::function<void(Scene&)>& beforeFrame) {
     const auto start = std::chrono::steady_clock::now();
     long frames = 0;
     while (ok()) {
         if (maxFrames >= 0 && frames >= maxFrames) break;
         if (maxSeconds >= 0 && Milliseconds(std::chrono::steady_clock::now() - start) >= maxSeconds * 1000.0) break;
+        if (beforeFrame && engine_->scene()) beforeFrame(*engine_->scene());
         const bool more = Step();
         ++frames;
         if (!more) break;

@@ -1,0 +1,168 @@
+#include "autopilot/FieldForecast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace twinfall {
+
+using engine::Vector2;
+
+namespace {
+
+/// Where the convex polygon `pts` crosses the line at `y`, widened to [lo, hi].
+void CrossPolygon(const Vector2* pts, size_t n, float y, float& lo, float& hi) {
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = pts[i];
+        const Vector2 b = pts[(i + 1) % n];
+        if ((a.y - y) * (b.y - y) > 0.0f) continue;  // both on the same side
+        if (a.y == b.y) {
+            if (a.y != y) continue;
+            lo = std::min({lo, a.x, b.x});
+            hi = std::max({hi, a.x, b.x});
+            continue;
+        }
+        const float t = (y - a.y) / (b.y - a.y);
+        const float x = a.x + t * (b.x - a.x);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+}
+
+}  // namespace
+
+bool FieldForecast::DilatedSpan(const std::vector<Vector2>& outline, float y, float radius, Span& out) {
+    // The outline grown by a disc is convex: it is the union of the outline, a band along each edge
+    // and a disc at each corner, so its crossing with the line runs from the leftmost to the
+    // rightmost crossing of those pieces.
+    float lo = std::numeric_limits<float>::max();
+    float hi = -std::numeric_limits<float>::max();
+    const size_t n = outline.size();
+    if (n == 0) return false;
+    CrossPolygon(outline.data(), n, y, lo, hi);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = outline[i];
+        const float dy = y - a.y;
+        if (std::abs(dy) <= radius) {
+            const float dx = std::sqrt(radius * radius - dy * dy);
+            lo = std::min(lo, a.x - dx);
+            hi = std::max(hi, a.x + dx);
+        }
+        const Vector2 b = outline[(i + 1) % n];
+        const Vector2 e = b - a;
+        const float len = e.magnitude();
+        if (len <= 0.0f) continue;
+        const Vector2 nrm{-e.y / len * radius, e.x / len * radius};
+        const Vector2 band[4] = {a + nrm, b + nrm, b - nrm, a - nrm};
+        CrossPolygon(band, 4, y, lo, hi);
+    }
+    if (lo > hi) return false;
+    out = {lo, hi};
+    return true;
+}
+
+FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figures& figures, const PairMotion& motion,
+                             int steps)
+    : steps_(std::max(0, steps)) {
+    deadly_.assign(static_cast<size_t>(steps_ + 1) * 2, {});
+    triggers_.assign(static_cast<size_t>(steps_ + 1), {});
+    const float dt = motion.tuning().dt;
+    const float mirrorSum = motion.tuning().xMin + motion.tuning().xMax;
+    auto mirrored = [&](Span s) { return Span{mirrorSum - s.hi, mirrorSum - s.lo}; };
+
+    int nextId = 0;
+    for (const Sighting& s : sightings) {
+        const bool deadlyKind = s.kind == Sighting::Kind::Wall || s.kind == Sighting::Kind::PlusArea ||
+                                s.kind == Sighting::Kind::MinusArea;
+        const float reach = s.kind == Sighting::Kind::Life ? figures.halfBox + s.radius
+                                                           : figures.radius + (deadlyKind ? figures.margin : 0.0f);
+        float top = s.centre.y + s.radius;
+        float bottom = s.centre.y - s.radius;
+        if (!s.outline.empty()) {
+            top = -std::numeric_limits<float>::max();
+            bottom = std::numeric_limits<float>::max();
+            for (Vector2 p : s.outline) {
+                top = std::max(top, p.y);
+                bottom = std::min(bottom, p.y);
+            }
+        }
+        const int id = deadlyKind ? -1 : nextId++;
+        if (s.vy >= 0.0f && bottom - reach > figures.y) continue;  // never comes down
+        // Step k sees the block moved by vy * dt * (k - 1).
+        int first = 1, last = steps_;
+        if (s.vy < 0.0f) {
+            const float perStep = -s.vy * dt;
+            first = std::max(1, static_cast<int>(std::floor((bottom - reach - figures.y) / perStep)) + 1);
+            last = std::min(steps_, static_cast<int>(std::ceil((top + reach - figures.y) / perStep)) + 1);
+        }
+        for (int k = first; k <= last; ++k) {
+            // The line of the figures, seen from where the block is now.
+            const float lineY = figures.y - s.vy * dt * static_cast<float>(k - 1);
+            Span span;
+            if (s.kind == Sighting::Kind::Life) {
+                const float dy = std::abs(lineY - s.centre.y);
+                if (dy > reach) continue;
+                const float over = std::max(0.0f, dy - figures.halfBox);
+                const float dx = figures.halfBox + std::sqrt(std::max(0.0f, s.radius * s.radius - over * over));
+                span = {s.centre.x - dx, s.centre.x + dx};
+            } else if (!DilatedSpan(s.outline, lineY, reach, span)) {
+                continue;
+            }
+            // The leading figure itself at `span`, or the other figure there.
+            const Span lead = span;
+            const Span other = mirrored(span);
+            switch (s.kind) {
+                case Sighting::Kind::Wall:
+                    for (int p = 0; p < 2; ++p) {
+                        Add(k, p, lead);
+                        Add(k, p, other);
+                    }
+                    break;
+                case Sighting::Kind::PlusArea:
+                    // Deadly to the demon: the other figure while the angel leads, the leading one after a swap.
+                    Add(k, 0, other);
+                    Add(k, 1, lead);
+                    break;
+                case Sighting::Kind::MinusArea:
+                    Add(k, 0, lead);
+                    Add(k, 1, other);
+                    break;
+                default:
+                    triggers_[static_cast<size_t>(k)].push_back({k, lead, s.kind, id});
+                    triggers_[static_cast<size_t>(k)].push_back({k, other, s.kind, id});
+                    empty_ = false;
+                    break;
+            }
+        }
+    }
+    sightings_ = nextId;
+    for (auto& spans : deadly_) {
+        if (spans.size() < 2) continue;
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+        size_t w = 0;
+        for (size_t r = 1; r < spans.size(); ++r) {
+            if (spans[r].lo <= spans[w].hi) {
+                spans[w].hi = std::max(spans[w].hi, spans[r].hi);
+            } else {
+                spans[++w] = spans[r];
+            }
+        }
+        spans.resize(w + 1);
+    }
+}
+
+void FieldForecast::Add(int step, int parity, Span span) {
+    deadly_[static_cast<size_t>(step) * 2 + static_cast<size_t>(parity)].push_back(span);
+    empty_ = false;
+}
+
+bool FieldForecast::Deadly(int step, int parity, float x) const {
+    if (step < 1 || step > steps_) return false;
+    for (const Span& s : deadly_[static_cast<size_t>(step) * 2 + static_cast<size_t>(parity)]) {
+        if (x < s.lo) return false;
+        if (x <= s.hi) return true;
+    }
+    return false;
+}
+
+}  // namespace twinfall
