@@ -216,7 +216,10 @@ int Main(int argc, char** argv) {
         PrintUsage(std::cerr);
         return 2;
     }
-    return Run(parsed.options);
+    const int status = Run(parsed.options);
+    // Completions of the online sign-in may still be on their way; let them finish before exit.
+    OnlineServices::Drain();
+    return status;
 }
 
 }  // namespace twinfall

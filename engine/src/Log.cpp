@@ -25,8 +25,9 @@ struct LoggerState {
 };
 
 LoggerState& State() {
-    static LoggerState state;
-    return state;
+    // Never destroyed: a worker thread may still log while the process ends.
+    static auto* state = new LoggerState;
+    return *state;
 }
 
 }  // namespace

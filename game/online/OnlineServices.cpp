@@ -15,9 +15,25 @@ namespace twinfall {
 // The providers made here are never destroyed: the authentication worker may still be completing a
 // request while the process ends, and must not find the log or the provider gone.
 
+namespace {
+/// Every authentication service made here, for Drain.
+std::vector<LocalAuthenticationService*>& Made() {
+    static auto* made = new std::vector<LocalAuthenticationService*>();
+    return *made;
+}
+}  // namespace
+
 GameServiceClient& OnlineServices::DefaultProvider() {
-    static auto* provider = new LocalGameService();
+    static auto* provider = [] {
+        auto* p = new LocalGameService();
+        Made().push_back(&p->Authentication());
+        return p;
+    }();
     return *provider;
+}
+
+void OnlineServices::Drain() {
+    for (LocalAuthenticationService* service : Made()) service->WaitUntilIdle();
 }
 
 AuthenticationService& OnlineServices::DefaultAuthentication() {
@@ -27,7 +43,11 @@ AuthenticationService& OnlineServices::DefaultAuthentication() {
 void OnlineServices::SetUp(bool offline, const std::string& dataFolder) {
     if (offline) {
         // No code is ever issued offline, so this service refuses every credential.
-        static auto* refusing = new LocalAuthenticationService({});
+        static auto* refusing = [] {
+            auto* r = new LocalAuthenticationService({});
+            Made().push_back(r);
+            return r;
+        }();
         OfflineGameService& service = OfflineGameService::BuiltIn();
         GameServiceClient::SetInstance(&service);
         Social::SetActive(&service);
@@ -39,6 +59,7 @@ void OnlineServices::SetUp(bool offline, const std::string& dataFolder) {
     // Kept reachable for the life of the process (see above), also once another set-up replaces it.
     static auto* made = new std::vector<LocalGameService*>();
     auto* local = made->emplace_back(new LocalGameService(settings));
+    Made().push_back(&local->Authentication());
     GameServiceClient::SetInstance(local);
     Social::SetActive(local);
     AuthenticationService::SetDefaultInstance(&local->Authentication());

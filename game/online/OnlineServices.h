@@ -23,6 +23,10 @@ public:
     /// `dataFolder` ("" keeps it in memory).
     static void SetUp(bool offline, const std::string& dataFolder);
 
+    /// Waits until every authentication service made here has run the completions it was given, so
+    /// that no worker is still logging while the process ends.
+    static void Drain();
+
     /// The provider used while none is installed: a local provider kept in memory.
     static GameServiceClient& DefaultProvider();
     /// The authentication service used while none is installed; it accepts the default provider's codes.
