@@ -105,20 +105,22 @@ void Physics3D::Step(float dt) {
     }
     if (colliders_.empty() && overlaps_.empty()) return;
     current_.clear();
-    const size_t n = colliders_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Collider3D* a = colliders_[i];
-        if (!a->hasStarted() || !a->enabled() || !a->gameObject().activeInHierarchy()) continue;
-        const Collider3D::Shape sa = a->WorldShape();
-        for (size_t j = i + 1; j < n; ++j) {
-            Collider3D* b = colliders_[j];
-            if (!b->hasStarted() || !b->enabled() || !b->gameObject().activeInHierarchy()) continue;
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (!a->attachedRigidbody() && !b->attachedRigidbody()) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (!Overlaps(sa, b->WorldShape())) continue;
-            Collider3D* lo = a->serial() < b->serial() ? a : b;
-            Collider3D* hi = lo == a ? b : a;
+    // Each shape and its body are looked up once per step, then every pair is tested.
+    live_.clear();
+    for (Collider3D* c : colliders_) {
+        if (!c->hasStarted() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+        live_.push_back({c, c->WorldShape(), c->attachedRigidbody() != nullptr});
+    }
+    for (size_t i = 0; i < live_.size(); ++i) {
+        const Live& a = live_[i];
+        for (size_t j = i + 1; j < live_.size(); ++j) {
+            const Live& b = live_[j];
+            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+            if (!a.hasBody && !b.hasBody) continue;
+            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
+            if (!Overlaps(a.shape, b.shape)) continue;
+            Collider3D* lo = a.collider->serial() < b.collider->serial() ? a.collider : b.collider;
+            Collider3D* hi = lo == a.collider ? b.collider : a.collider;
             current_.push_back({lo->serial(), hi->serial(), lo, hi});
         }
     }

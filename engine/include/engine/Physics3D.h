@@ -51,7 +51,9 @@ private:
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
     Scene* scene_;
+    struct Live;
     std::vector<Collider3D*> colliders_;
+    std::vector<Live> live_;
     std::vector<Rigidbody3D*> bodies_;
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
@@ -97,6 +99,12 @@ class SphereCollider3D : public ComponentOf<SphereCollider3D, Collider3D> {
 public:
     float radius = 0.5f;
     Shape WorldShape() const override;
+};
+
+struct Physics3D::Live {
+    Collider3D* collider;
+    Collider3D::Shape shape;
+    bool hasBody;
 };
 
 /// True when the two world shapes overlap (separating-axis test for boxes).
