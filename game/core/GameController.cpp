@@ -412,6 +412,15 @@ void GameController::RotateObject(GameObject& newGameObj, int32_t rotation) {
     newGameObj.transform().setLocalRotation(Quaternion::AngleAxis(static_cast<float>(rotation), {0.0f, 0.0f, 1.0f}));
 }
 
+engine::Ref<GameController> GameController::Find(engine::Scene& scene, engine::Ref<GameController> current,
+                                                 void (*log)(std::string_view)) {
+    if (GameObject* holder = scene.FindWithTag("GameController")) {
+        if (auto* controller = holder->GetComponent<GameController>()) current = controller->ref<GameController>();
+    }
+    if (!current && log) log("Cannot find 'GameController' script");
+    return current;
+}
+
 // ---- the end of a run ----
 
 void GameController::SavePoints() {

@@ -19,6 +19,10 @@
 #include "engine/Routine.h"
 #include "engine/UI.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace twinfall {
 
 /// One level: its block records in the order its text lists them.
@@ -86,6 +90,12 @@ public:
 
     /// The set-up of the run, steps 1 to 15.
     void Start() override;
+
+    /// How a component finds the run controller in its creation step: the component on the object
+    /// tagged "GameController" when there is one, otherwise `current` (the reference the scene set).
+    /// When neither exists, `log` gets "Cannot find 'GameController' script".
+    static engine::Ref<GameController> Find(engine::Scene& scene, engine::Ref<GameController> current,
+                                            void (*log)(std::string_view));
 
     /// Adds `score` (may be 0 or negative) and shows "{STRING_SCORE} {Score}". The score saturates at
     /// the limits of a 32-bit integer instead of wrapping.

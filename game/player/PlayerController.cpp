@@ -13,14 +13,9 @@ using engine::Vector2;
 
 void PlayerController::Start() {
     // 1. The run controller of the scene.
-    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
     // 2. Without it the component stays idle.
-    if (!_gameController) {
-        engine::Log::Info("Cannot find 'GameController' script");
-        return;
-    }
+    if (!_gameController) return;
     // 3. The figures.
     _angel = _gameController->Angel;
     _demon = _gameController->Demon;

@@ -37,10 +37,7 @@ float Alpha(GameObject* figure) {
 
 void PlayerDestroy::Start() {
     // 1. The run controller.
-    if (GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
-    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
     // 2. The continue overlay.
     if (auto* menu = scene().FindObjectOfType<AdLifeMenu>()) _adLiveMenu = menu->ref<AdLifeMenu>();
     // 3. A new load of the scene starts in play.

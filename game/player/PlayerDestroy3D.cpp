@@ -10,10 +10,7 @@
 namespace twinfall {
 
 void PlayerDestroy3D::Start() {
-    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
-    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
 }
 
 void PlayerDestroy3D::OnTriggerEnter(engine::Collider3D& other) {

@@ -3,24 +3,14 @@
 #include "core/GameController.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "screens/Captions.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
 
-namespace {
-void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
-    if (engine::Button* b = button.get()) {
-        if (auto* label = b->GetComponentInChildren<engine::Text>()) label->text = text;
-    }
-}
-}  // namespace
-
 void PauseMenu::Start() {
     // 1.
-    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
-    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
     // 2.
     SetCaption(MenuButton, GameTexts::STRING_MENU());
     SetCaption(QuitButton, GameTexts::STRING_QUIT());

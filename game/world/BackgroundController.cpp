@@ -8,10 +8,7 @@ namespace twinfall {
 
 void BackgroundController::Start() {
     // 1.
-    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
-    if (!_gameController) engine::Log::Error("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Error);
     // 2.
     _templates.assign(Backgrounds.begin(), Backgrounds.end());
     // 3.

@@ -9,10 +9,7 @@
 namespace twinfall {
 
 void EndBgTrigger::Start() {
-    if (engine::GameObject* o = scene().FindWithTag("GameController")) {
-        if (auto* gc = o->GetComponent<GameController>()) _gameController = gc->ref<GameController>();
-    }
-    if (!_gameController) engine::Log::Info("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
 }
 
 void EndBgTrigger::OnTriggerExit2D(engine::Collider2D& other) {

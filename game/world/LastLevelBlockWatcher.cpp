@@ -11,12 +11,7 @@
 namespace twinfall {
 
 void LastLevelBlockWatcher::Start() {
-    if (engine::GameObject* holder = scene().FindWithTag("GameController")) {
-        if (auto* controller = holder->GetComponent<GameController>()) {
-            _gameController = controller->ref<GameController>();
-        }
-    }
-    if (!_gameController) engine::Log::Error("Cannot find 'GameController' script");
+    _gameController = GameController::Find(scene(), _gameController, engine::Log::Error);
 }
 
 void LastLevelBlockWatcher::OnTriggerExit2D(engine::Collider2D& other) {
