@@ -156,6 +156,20 @@ void PrintUsage(std::ostream& out) {
            "  --help                 print this help\n";
 }
 
+std::string PrepareGame(const Options& options, engine::Engine& engine, engine::Services& services,
+                        const engine::Application& app) {
+    InstallLanguage(options, app);
+    RegisterArt(services);
+    RegisterScenes(engine);
+    std::string scene = options.scene;
+    if (scene.empty()) scene = options.autoplay ? "GameScene" : engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
+    if (!engine.HasScene(scene)) {
+        std::cerr << "twinfall: no scene named '" << scene << "'\n";
+        return {};
+    }
+    return scene;
+}
+
 int Run(const Options& options) {
     if (options.help) {
         PrintUsage(std::cout);
@@ -181,15 +195,8 @@ int Run(const Options& options) {
     ho.dataDir = options.dataDir;
     ho.seed = options.seed;
     engine::HeadlessRunner runner(ho);
-    RegisterArt(runner.services());
-    InstallLanguage(options, runner.app());
-    RegisterScenes(runner.engine());
-    std::string scene = options.scene;
-    if (scene.empty()) scene = runner.engine().HasScene(kFirstScene) ? kFirstScene : "Demo";
-    if (!runner.engine().HasScene(scene)) {
-        std::cerr << "twinfall: no scene named '" << scene << "'\n";
-        return 2;
-    }
+    const std::string scene = PrepareGame(options, runner.engine(), runner.services(), runner.app());
+    if (scene.empty()) return 2;
 
     const auto wallStart = std::chrono::steady_clock::now();
     runner.Load(scene);

@@ -9,6 +9,7 @@
 namespace engine {
 class Engine;
 class Application;
+class Services;
 }  // namespace engine
 
 namespace twinfall {
@@ -54,6 +55,12 @@ void PrintUsage(std::ostream& out);
 void RegisterScenes(engine::Engine& engine);
 /// Points the game's texts at `--lang` or, without it, at the device's language report.
 void InstallLanguage(const Options& options, const engine::Application& app);
+
+/// Readies a freshly made engine for `options`: the texts' language, the game's art and sounds and
+/// every scene. Returns the scene to open (--scene, else "GameScene" for the demo, else the main
+/// menu), or "" after a one-line error when no scene has that name.
+std::string PrepareGame(const Options& options, engine::Engine& engine, engine::Services& services,
+                        const engine::Application& app);
 
 /// Runs the program as the options say; returns the process exit status.
 int Run(const Options& options);

@@ -42,12 +42,6 @@ engine::FontSettings Fonts() {
     return fonts;
 }
 
-std::string StartScene(const Options& options, const engine::Engine& engine) {
-    if (!options.scene.empty()) return options.scene;
-    if (options.autoplay) return "GameScene";  // the demo plays at once
-    return engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
-}
-
 }  // namespace
 
 int RunWindow(const Options& options) {
@@ -67,15 +61,9 @@ int RunWindow(const Options& options) {
         }
         return 2;
     }
-    InstallLanguage(options, runner.app());
+    const std::string scene = PrepareGame(options, runner.engine(), runner.services(), runner.app());
+    if (scene.empty()) return 2;
     runner.text().SetFace(FaceForLanguage());
-    RegisterArt(runner.services());
-    RegisterScenes(runner.engine());
-    const std::string scene = StartScene(options, runner.engine());
-    if (!runner.engine().HasScene(scene)) {
-        std::cerr << "twinfall: no scene named '" << scene << "'\n";
-        return 2;
-    }
     runner.Load(scene);
     const long maxFrames = options.frames ? *options.frames : -1;
     const double maxSeconds = options.seconds ? *options.seconds : -1.0;
@@ -102,14 +90,8 @@ int RunScreenshot(const Options& options) {
     // The picture shows the texts a player of this machine would read, unless --lang says otherwise.
     ho.language = engine::SdlApplication::PreferredLanguage();
     engine::HeadlessRunner runner(ho);
-    InstallLanguage(options, runner.app());
-    RegisterArt(runner.services());
-    RegisterScenes(runner.engine());
-    const std::string scene = StartScene(options, runner.engine());
-    if (!runner.engine().HasScene(scene)) {
-        std::cerr << "twinfall: no scene named '" << scene << "'\n";
-        return 2;
-    }
+    const std::string scene = PrepareGame(options, runner.engine(), runner.services(), runner.app());
+    if (scene.empty()) return 2;
     engine::FontSettings fonts = Fonts();
     fonts.face = FaceForLanguage();
     engine::SdlOffscreen picture(ho.screenWidth, ho.screenHeight, fonts);

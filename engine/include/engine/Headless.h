@@ -82,7 +82,6 @@ public:
 private:
     struct Scripted {
         double at;
-        long order;
         std::function<void()> apply;
     };
     void Schedule(double delay, std::function<void()> apply);
@@ -94,7 +93,6 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;
     std::vector<Scripted> script_;
-    long order_ = 0;
 };
 
 }  // namespace engine

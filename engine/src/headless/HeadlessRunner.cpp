@@ -33,10 +33,7 @@ bool HeadlessRunner::Load(const std::string& name) { return engine_->LoadNow(nam
 void HeadlessRunner::Frame() {
     const double frameStart = now() + options_.frameTime;
     if (!script_.empty()) {
-        // Deliver in time order, and in the order scheduled for equal times.
-        std::stable_sort(script_.begin(), script_.end(), [](const Scripted& a, const Scripted& b) {
-            return a.at != b.at ? a.at < b.at : a.order < b.order;
-        });
+        // The script is kept in time order (Schedule inserts in place); deliver what is due.
         size_t due = 0;
         while (due < script_.size() && script_[due].at <= frameStart + 1e-9) ++due;
         std::vector<Scripted> ready(script_.begin(), script_.begin() + static_cast<long>(due));
@@ -66,7 +63,10 @@ bool HeadlessRunner::RunWhile(const std::function<bool()>& keepGoing, double max
 }
 
 void HeadlessRunner::Schedule(double delay, std::function<void()> apply) {
-    script_.push_back({now() + delay, order_++, std::move(apply)});
+    // After every event due at the same time or earlier, so equal times keep the order scheduled.
+    const double at = now() + delay;
+    auto place = std::upper_bound(script_.begin(), script_.end(), at, [](double t, const Scripted& s) { return t < s.at; });
+    script_.insert(place, {at, std::move(apply)});
 }
 
 void HeadlessRunner::PressAt(double delay, Vector2 pos) {
