@@ -2,11 +2,15 @@
 
 #include "engine/Scene.h"
 
+#include <algorithm>
+
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, Physics2D::kLayerCount - 1); }
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {
@@ -39,6 +43,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
+    hooks_ |= component->hooks();
     components_.push_back(component);
     scene_->OnAttached(*component);
 }

@@ -14,6 +14,14 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
+// Box2D times every phase of every island of every step with gettimeofday for its b2Profile, which
+// the engine never reads; that alone was a seventh of a headless run. These definitions take the
+// place of the library's own (the library calls them through its symbol table), so the profile
+// reads zero and a step makes no clock calls.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace engine {
 
 namespace {
@@ -23,6 +31,10 @@ Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
 enum class TriggerKind { Enter, Stay, Exit };
 
 void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
+    const unsigned hook = kind == TriggerKind::Enter ? Component::kTriggerEnter2D
+                          : kind == TriggerKind::Stay ? Component::kTriggerStay2D
+                                                      : Component::kTriggerExit2D;
+    if (!(receiver.hooks() & hook)) return;
     if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
     const auto& comps = receiver.components();
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -45,7 +57,23 @@ float ZAngleDeg(const Transform& t) {
 
 // ---------------- Physics2D ----------------
 
-Physics2D::Physics2D(Scene& scene) : scene_(&scene), world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {}
+Physics2D::Physics2D(Scene& scene) : scene_(&scene), world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+    masks_.fill(0xFFFF);
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+    const auto bitA = static_cast<uint16_t>(1u << a), bitB = static_cast<uint16_t>(1u << b);
+    auto set = [ignore](uint16_t& mask, uint16_t bit) { mask = ignore ? mask & ~bit : mask | bit; };
+    set(masks_[static_cast<size_t>(a)], bitB);
+    set(masks_[static_cast<size_t>(b)], bitA);
+    for (Collider2D* c : colliders_) c->ApplyLayer();
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    return (masks_[static_cast<size_t>(a)] & (1u << b)) == 0;
+}
 
 Physics2D::~Physics2D() {
     for (Collider2D* c : colliders_) c->physics_ = nullptr;
@@ -316,6 +344,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::BeforeStep() {
+    angleBeforeStep_ = body_->GetAngle();
     const unsigned c = settings_.constraints;
     if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
     const b2Vec2 p = body_->GetPosition();
@@ -338,7 +367,14 @@ void Rigidbody2D::AfterStep() {
         if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
         body_->SetLinearVelocity(v);
     }
-    transform().SetPoseFromPhysics({p.x, p.y}, body_->GetAngle() * kRad2Deg);
+    // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
+    // and rebuilding the rotation from angles costs more than the rest of the write-back).
+    const float angle = body_->GetAngle();
+    if (angle == angleBeforeStep_ && !transform().parent()) {
+        transform().SetPositionFromPhysics({p.x, p.y});
+    } else {
+        transform().SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
+    }
 }
 
 // ---------------- Collider2D ----------------
@@ -398,6 +434,7 @@ void Collider2D::Sync() {
     }
     const Vector3 s3 = transform().lossyScale();
     const Vector2 scale{s3.x, s3.y};
+    if (builtLayer_ != o.layer()) ApplyLayer();
     if (dirty_ || builtOn_ != target || !(scale == builtScale_)) {
         DestroyFixture();
         BuildShape(*target, scale);
@@ -406,6 +443,24 @@ void Collider2D::Sync() {
         dirty_ = false;
         if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->body_ == target) rb->ApplyMass();
     }
+}
+
+void Collider2D::ApplyLayer() {
+    builtLayer_ = attached() ? gameObject().layer() : 0;
+    if (!physics_) return;
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16_t>(1u << builtLayer_);
+    filter.maskBits = physics_->LayerMask(builtLayer_);
+    for (b2Fixture* f : fixtures_) f->SetFilterData(filter);
+}
+
+void Collider2D::AddFixture(b2Body& body, b2FixtureDef& fd) {
+    fd.isSensor = isTrigger;
+    fd.density = 1.0f;
+    fd.filter.categoryBits = static_cast<uint16_t>(1u << builtLayer_);
+    fd.filter.maskBits = physics_->LayerMask(builtLayer_);
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    fixtures_.push_back(body.CreateFixture(&fd));
 }
 
 void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
@@ -423,10 +478,7 @@ void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
         shape.Set(v, n);
         b2FixtureDef fd;
         fd.shape = &shape;
-        fd.isSensor = isTrigger;
-        fd.density = 1.0f;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-        fixtures_.push_back(body.CreateFixture(&fd));
+        AddFixture(body, fd);
     };
     const int n = static_cast<int>(pts.size());
     if (n < 3) return;
@@ -468,10 +520,7 @@ void CircleCollider2D::BuildShape(b2Body& body, Vector2 scale) {
     shape.m_p = {offset.x * scale.x, offset.y * scale.y};
     b2FixtureDef fd;
     fd.shape = &shape;
-    fd.isSensor = isTrigger;
-    fd.density = 1.0f;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    fixtures_.push_back(body.CreateFixture(&fd));
+    AddFixture(body, fd);
 }
 
 void PolygonCollider2D::BuildShape(b2Body& body, Vector2 scale) {

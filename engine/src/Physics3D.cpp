@@ -12,6 +12,7 @@ namespace {
 enum class Kind { Enter, Exit };
 
 void SendTo(GameObject& receiver, Kind kind, Collider3D& other) {
+    if (!(receiver.hooks() & Component::kTrigger3D)) return;
     if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
     const auto& comps = receiver.components();
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -153,11 +154,13 @@ void Physics3D::Step(float dt) {
 void Rigidbody3D::Awake() {
     physics_ = &scene().physics3D();
     physics_->Register(this);
+    gameObject().body3D_ = this;
 }
 
 void Rigidbody3D::OnDestroy() {
     if (physics_) physics_->Unregister(this);
     physics_ = nullptr;
+    if (gameObject().body3D_ == this) gameObject().body3D_ = nullptr;
 }
 
 Rigidbody3D::~Rigidbody3D() {
@@ -174,7 +177,7 @@ void Collider3D::OnDestroy() {
     if (physics_) physics_->Unregister(this);
 }
 
-Rigidbody3D* Collider3D::attachedRigidbody() const { return GetComponent<Rigidbody3D>(); }
+Rigidbody3D* Collider3D::attachedRigidbody() const { return gameObject().body3D(); }
 
 Collider3D::Shape BoxCollider3D::WorldShape() const {
     const Transform& t = transform();

@@ -50,6 +50,7 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
         const GameObject& child = childT->gameObject();
         GameObject& copy = CreateObject(child.name(), &to);
         copy.tag_ = child.tag_;
+        copy.layer_ = child.layer_;
         copy.active_ = child.active_;
         copy.transform().localPosition_ = child.transform().localPosition_;
         copy.transform().localRotation_ = child.transform().localRotation_;
@@ -58,6 +59,7 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
             if (c->destroyPending_) continue;
             auto clone = c->Clone();
             clone->owner_ = &copy;
+            copy.hooks_ |= clone->hooks();
             copy.components_.push_back(std::move(clone));
         }
         CopyChildren(child, copy);
@@ -67,6 +69,7 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
 GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation) {
     GameObject& copy = CreateObject(original.name());
     copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
     copy.active_ = original.active_;
     copy.transform().localScale_ = original.transform().lossyScale();
     copy.transform().localPosition_ = position;
@@ -75,6 +78,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
         if (c->destroyPending_) continue;
         auto clone = c->Clone();
         clone->owner_ = &copy;
+        copy.hooks_ |= clone->hooks();
         copy.components_.push_back(std::move(clone));
     }
     CopyChildren(original, copy);
@@ -142,7 +146,8 @@ void Scene::LoadScene(const std::string& name) {
 
 void Scene::RunPendingStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> batch;
+    std::vector<Component*>& batch = startBatch_;  // kept, so a frame allocates nothing here
+    batch.clear();
     batch.swap(pendingStart_);
     // A component waiting in the batch may have been destroyed already; its object tells.
     for (Component* c : batch) {
@@ -161,6 +166,7 @@ void Scene::FixedStep() {
     const size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
+        if (!(o->hooks_ & Component::kFixedUpdate)) continue;
         if (o->destroyPending_ || o->isTemplate() || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
@@ -176,6 +182,7 @@ void Scene::Update() {
     const size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
+        if (!(o->hooks_ & Component::kUpdate)) continue;
         if (o->destroyPending_ || o->isTemplate() || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();

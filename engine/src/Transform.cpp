@@ -96,6 +96,22 @@ void Transform::SetPoseFromPhysics(Vector2 position, float angleDeg) {
     localRotation_ = inv * worldRotation;
 }
 
+void Transform::SetPositionFromPhysics(Vector2 position) {
+    if (!parent_) {
+        localPosition_.x = position.x;
+        localPosition_.y = position.y;
+        return;
+    }
+    Vector3 world = this->position();
+    world.x = position.x;
+    world.y = position.y;
+    const Quaternion pr = parent_->rotation();
+    const Quaternion inv{-pr.x, -pr.y, -pr.z, pr.w};
+    const Vector3 local = inv * (world - parent_->position());
+    const Vector3 s = parent_->lossyScale();
+    localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+}
+
 void Transform::PushToPhysics() {
     if (Rigidbody2D* body = owner_->body2D(); body && body->body()) body->SyncFromTransform();
 }

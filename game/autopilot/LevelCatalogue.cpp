@@ -49,8 +49,9 @@ const std::vector<CatalogueLevel>& LevelCatalogue::All() {
 bool LevelCatalogue::IsLevelBlock(const engine::GameObject& o) {
     static const std::array<std::string_view, 6> tags = {"Grass", "PlusArea", "MinusArea", "ChangeColorPlatform",
                                                          "Platform", "Live"};
-    if (o.isTemplate() || !o.GetComponent<Mover>()) return false;
-    return std::find(tags.begin(), tags.end(), o.tag()) != tags.end();
+    // The tag first: it turns away the many objects that only draw, at the cost of a compare.
+    if (std::find(tags.begin(), tags.end(), o.tag()) == tags.end()) return false;
+    return !o.isTemplate() && o.GetComponent<Mover>();
 }
 
 uint64_t LevelCatalogue::Fingerprint(const LevelBlocks& blocks) {

@@ -57,6 +57,10 @@ constexpr int kWallLayer = 0;
 constexpr int kGemLayer = 2;
 constexpr int kFigureLayer = 10;
 
+/// The collision layer of everything that slides down the field, blocks and bursts: they move
+/// together and never meet one another, only the figures and the field's edges.
+constexpr int kFieldLayer = 1;
+
 /// Sets a renderer's texture, its tiling (copies per local unit) and layer.
 void Dress(Renderer& look, const std::string& texture, Vector2 tiling, int layer) {
     look.material.texture = texture;
@@ -68,6 +72,7 @@ void Dress(Renderer& look, const std::string& texture, Vector2 tiling, int layer
 GameObject& BlockTemplate(Scene& scene, const std::string& name, const std::string& tag, int points = 0) {
     GameObject& block = scene.CreateTemplate(name);
     block.setTag(tag);
+    block.setLayer(kFieldLayer);
     auto& body = block.AddComponent<Rigidbody2D>();
     body.setGravityScale(0.0f);
     body.setConstraints(RigidbodyConstraints2D::FreezeRotation);
@@ -141,6 +146,7 @@ GameObject& LiveTemplate(Scene& scene) {
 /// A short burst effect that drifts with the velocity given to its body and removes itself.
 GameObject& BurstTemplate(Scene& scene, const std::string& name, Color color) {
     GameObject& burst = scene.CreateTemplate(name);
+    burst.setLayer(kFieldLayer);
     auto& body = burst.AddComponent<Rigidbody2D>();
     body.setGravityScale(0.0f);
     body.setConstraints(RigidbodyConstraints2D::FreezeRotation);
@@ -244,6 +250,7 @@ AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& name, co
 void BuildGameScene(Scene& scene) {
     // Sideways gravity: each figure rests against the side its gravity scale points to.
     scene.physics2D().setGravity({20.0f, 0.0f});
+    scene.physics2D().IgnoreLayerCollision(kFieldLayer, kFieldLayer);
 
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.transform().setPosition({5.0f, 8.9f, -10.0f});

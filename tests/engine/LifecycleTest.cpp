@@ -66,6 +66,33 @@ TEST_F(LifecycleTest, PhysicsStepsFollowScaledTimeAndUpdatesFollowFrames) {
     EXPECT_EQ(p->fixedSteps, 75);
 }
 
+/// A behaviour whose per-frame hooks live in a shared base class, not in the class itself.
+class Ticking : public Component {
+public:
+    int ticks = 0;
+    int steps = 0;
+    void Update() override { ++ticks; }
+    void FixedUpdate() override { ++steps; }
+};
+class Clock : public ComponentOf<Clock, Ticking> {};
+class Quiet : public ComponentOf<Quiet> {};
+
+TEST_F(LifecycleTest, EveryOverriddenHookIsCalledWhereverItIsDeclared) {
+    LoadTestScene(runner, [](Scene& s) {
+        s.CreateObject("Quiet").AddComponent<Quiet>();
+        s.CreateObject("Clock").AddComponent<Clock>();
+    });
+    EXPECT_EQ(Quiet().hooks(), 0u);
+    EXPECT_EQ(Clock().hooks(), Component::kUpdate | Component::kFixedUpdate);
+    runner.Frames(6);
+    // A component added later to an object that had nothing to call each frame is called too.
+    Probe& late = runner.Find("Quiet")->AddComponent<Probe>();
+    runner.Frames(60);
+    EXPECT_EQ(runner.Find("Clock")->GetComponent<Clock>()->ticks, 66);
+    EXPECT_EQ(late.updates, 60);
+    EXPECT_EQ(late.fixedSteps, 50);
+}
+
 TEST_F(LifecycleTest, ACopyMadeDuringUpdateStartsInTheNextFrame) {
     LoadTestScene(runner, [](Scene& s) {
         GameObject& t = s.CreateTemplate("Block");

@@ -243,6 +243,55 @@ TEST_F(PhysicsTest, CopiesOfAnOutlineTemplateCollideAlongTheirOwnControlPoints) 
     EXPECT_EQ(Count(log, "Triangle enter:Outside"), 0);
 }
 
+TEST_F(PhysicsTest, ShapesOnLayersThatIgnoreEachOtherNeverMeetTheRestStillDo) {
+    LoadTestScene(runner, [&](Scene& s) {
+        s.physics2D().IgnoreLayerCollision(1, 1);
+        GameObject& area = s.CreateObject("Area");
+        area.AddComponent<BoxCollider2D>().size = {10, 10};
+        area.AddComponent<TriggerLog>().out = &log;
+        GameObject& block = s.CreateTemplate("Block");
+        block.setLayer(1);
+        block.AddComponent<Rigidbody2D>().setGravityScale(0);
+        block.AddComponent<BoxCollider2D>().size = {1, 1};
+        block.AddComponent<TriggerLog>().out = &log;
+        s.Instantiate(block, {0, 0, 0}, Quaternion::identity()).setName("A");
+        s.Instantiate(block, {0.5f, 0, 0}, Quaternion::identity()).setName("B");
+    });
+    runner.Seconds(0.1);
+    EXPECT_EQ(runner.Find("B")->layer(), 1) << "a copy keeps its template's layer";
+    EXPECT_EQ(Count(log, "Area enter:A"), 1);
+    EXPECT_EQ(Count(log, "Area enter:B"), 1);
+    EXPECT_EQ(Count(log, "A enter:B"), 0);
+
+    // The table can change while shapes overlap: they meet from the next step, and part again.
+    runner.scene().physics2D().IgnoreLayerCollision(1, 1, false);
+    runner.Seconds(0.1);
+    EXPECT_EQ(Count(log, "A enter:B"), 1);
+    runner.scene().physics2D().IgnoreLayerCollision(1, 2);
+    runner.Find("B")->setLayer(2);
+    runner.Seconds(0.1);
+    EXPECT_EQ(Count(log, "A exit:B"), 1);
+    EXPECT_EQ(Count(log, "Area exit:B"), 0) << "layers 0 and 2 still meet";
+    EXPECT_TRUE(runner.scene().physics2D().GetIgnoreLayerCollision(2, 1));
+    EXPECT_FALSE(runner.scene().physics2D().GetIgnoreLayerCollision(0, 2));
+}
+
+TEST_F(PhysicsTest, ATurningBodyTurnsItsObjectAndAStillOneKeepsTheTurnItWasGiven) {
+    LoadTestScene(runner, [](Scene& s) {
+        MakeBlock(s, "Spinner", {0, 0, 0}, {0, 0});
+        GameObject& still = MakeBlock(s, "Still", {3, 0, 0}, {1, 0});
+        still.transform().setRotation(Quaternion::Euler(30, 0, 45));
+    });
+    runner.Frame();
+    runner.Find("Spinner")->GetComponent<Rigidbody2D>()->setAngularVelocity(90);
+    runner.Seconds(1.0);
+    EXPECT_NEAR(runner.Find("Spinner")->transform().eulerAngles().z, 90.0f, 2.0f);
+    const Vector3 e = runner.Find("Still")->transform().eulerAngles();
+    EXPECT_NEAR(e.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 45.0f, 1e-3f);
+    EXPECT_GT(runner.Find("Still")->transform().position().x, 3.9f) << "while it moves";
+}
+
 TEST_F(PhysicsTest, A3DPickUpMovesAtItsVelocityAndMeetsASphere) {
     std::vector<std::string>* out = &log;
     LoadTestScene(runner, [out](Scene& s) {

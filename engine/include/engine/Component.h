@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Math.h"
@@ -32,6 +33,19 @@ public:
 
     /// A deep copy of this component's field values, not yet attached to any object.
     virtual std::shared_ptr<Component> Clone() const = 0;
+
+    /// Which per-frame and trigger hooks the component's class overrides; the scene and the physics
+    /// worlds call only those, so the many objects that only draw or only move cost nothing there.
+    enum Hook : unsigned {
+        kFixedUpdate = 1u,
+        kUpdate = 2u,
+        kTriggerEnter2D = 4u,
+        kTriggerStay2D = 8u,
+        kTriggerExit2D = 16u,
+        kTrigger3D = 32u,  // enter or exit
+        kAllHooks = 63u
+    };
+    virtual unsigned hooks() const { return kAllHooks; }
 
     // Lifecycle hooks, all optional.
     virtual void Awake() {}
@@ -97,6 +111,23 @@ public:
     using Base::Base;
     std::shared_ptr<Component> Clone() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+    unsigned hooks() const override {
+        // A hook that no class down to Derived declares is still Component's own empty one.
+        using Step = void (Component::*)();
+        using Trigger2D = void (Component::*)(Collider2D&);
+        using Trigger3D = void (Component::*)(Collider3D&);
+        unsigned mask = 0;
+        if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), Step>) mask |= Component::kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::Update), Step>) mask |= Component::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::OnTriggerEnter2D), Trigger2D>) mask |= Component::kTriggerEnter2D;
+        if constexpr (!std::is_same_v<decltype(&Derived::OnTriggerStay2D), Trigger2D>) mask |= Component::kTriggerStay2D;
+        if constexpr (!std::is_same_v<decltype(&Derived::OnTriggerExit2D), Trigger2D>) mask |= Component::kTriggerExit2D;
+        if constexpr (!std::is_same_v<decltype(&Derived::OnTriggerEnter), Trigger3D> ||
+                      !std::is_same_v<decltype(&Derived::OnTriggerExit), Trigger3D>) {
+            mask |= Component::kTrigger3D;
+        }
+        return mask;
     }
 };
 

@@ -16,6 +16,7 @@ namespace engine {
 
 class Scene;
 class Rigidbody2D;
+class Rigidbody3D;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -29,6 +30,9 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
+    /// The collision layer, 0 to 15: which shapes its colliders can meet (Physics2D::IgnoreLayerCollision).
+    int layer() const { return layer_; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return active_; }
     /// Active itself and every parent active.
@@ -85,13 +89,18 @@ public:
 
     /// Engine-internal: the body of this object, kept so transform writes reach physics.
     Rigidbody2D* body2D() const { return body2D_; }
+    Rigidbody3D* body3D() const { return body3D_; }
+    /// Engine-internal: the union of its components' Component::hooks() (kept, never narrowed).
+    unsigned hooks() const { return hooks_; }
 
 private:
     friend class Scene;
     friend class Rigidbody2D;
+    friend class Rigidbody3D;
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     bool active_ = true;
     bool template_ = false;
     bool destroyPending_ = false;
@@ -99,6 +108,8 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     Rigidbody2D* body2D_ = nullptr;
+    Rigidbody3D* body3D_ = nullptr;
+    unsigned hooks_ = 0;  // the union of its components' hooks(), for the scene's frame loops
 };
 
 template <class T>

@@ -5,6 +5,7 @@
 // creation order, so callbacks arrive in the same order on every run. A collider that is
 // destroyed or hidden while overlapping sends exit to the other side.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+struct b2FixtureDef;
 
 namespace engine {
 
@@ -49,10 +51,18 @@ public:
     /// One step of `dt` seconds: bodies synced, the world stepped, trigger callbacks sent.
     void Step(float dt);
 
+    /// Collision layers (GameObject::layer): shapes on two layers that ignore each other never
+    /// overlap, so they cost nothing and send no callbacks. Every pair of layers meets by default.
+    static constexpr int kLayerCount = 16;
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
     b2World& world() { return *world_; }
     Scene& scene() const { return *scene_; }
 
     // Engine side.
+    /// The layers a shape on `layer` meets, as a bit set.
+    uint16_t LayerMask(int layer) const { return masks_[static_cast<size_t>(layer)]; }
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
     void Register(Rigidbody2D* b);
@@ -82,6 +92,7 @@ private:
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
     uint64_t serial_ = 0;
+    std::array<uint16_t, kLayerCount> masks_;
 };
 
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {
@@ -139,6 +150,7 @@ private:
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     Vector2 frozenPosition_{};
+    float angleBeforeStep_ = 0.0f;  // radians
 };
 
 class Collider2D : public Component {
@@ -160,11 +172,15 @@ public:
     void OnDestroy() override;
     void Sync();
     void DestroyFixture();
+    /// Gives the built fixtures the collision filter of the object's layer.
+    void ApplyLayer();
 
 protected:
     /// Adds this collider's fixture(s) to `body`, in the body's frame, scaled by `scale`.
     virtual void BuildShape(b2Body& body, Vector2 scale) = 0;
     void AddPolygon(b2Body& body, const std::vector<Vector2>& pts);
+    /// Adds a fixture of `fd`'s shape with this collider's trigger flag, layer and identity.
+    void AddFixture(b2Body& body, b2FixtureDef& fd);
     std::vector<b2Fixture*> fixtures_;
 
 private:
@@ -176,6 +192,7 @@ private:
     Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
+    int builtLayer_ = 0;
     bool dirty_ = true;
     uint64_t serial_ = 0;
 };

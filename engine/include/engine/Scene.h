@@ -115,6 +115,7 @@ private:
     std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
     std::vector<GameObject*> scratch_;
     Physics2D physics2D_;
     Physics3D physics3D_;

@@ -51,6 +51,8 @@ public:
 
     /// Engine-internal: sets the world pose without pushing it back into physics.
     void SetPoseFromPhysics(Vector2 position, float angleDeg);
+    /// Engine-internal: the same for the position only, the turn left as it is.
+    void SetPositionFromPhysics(Vector2 position);
 
 private:
     friend class Scene;
