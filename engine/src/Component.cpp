@@ -14,6 +14,11 @@ const std::string& Component::tag() const { return owner_->tag(); }
 
 bool Component::isDestroyed() const { return destroyPending_ || (owner_ && owner_->isDestroyed()); }
 
+void Component::setEnabled(bool e) {
+    if (e && !enabled_ && owner_) owner_->scene().NoteShown();
+    enabled_ = e;
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && !owner_->isTemplate() && owner_->activeInHierarchy();
 }

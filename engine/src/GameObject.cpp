@@ -29,6 +29,7 @@ bool GameObject::isTemplate() const {
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    if (active) scene_->NoteShown();
     if (!active && !isTemplate()) {
         // Hiding an object ends the routines of everything under it.
         std::vector<GameObject*> stack{this};
@@ -43,7 +44,9 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
+    const unsigned before = hooks_;
     hooks_ |= component->hooks();
+    if (hooks_ != before) scene_->NoteHooksChanged();
     components_.push_back(component);
     scene_->OnAttached(*component);
 }

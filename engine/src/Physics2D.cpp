@@ -359,9 +359,12 @@ void Rigidbody2D::AfterStep() {
     const unsigned c = settings_.constraints;
     b2Vec2 p = body_->GetPosition();
     if (c & RigidbodyConstraints2D::FreezePosition) {
+        const b2Vec2 stepped = p;
         if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
         if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
-        body_->SetTransform(p, body_->GetAngle());
+        // With the frozen velocity zeroed before the step, the body has usually not moved along
+        // the frozen axis at all, and moving it back would cost a broad-phase update.
+        if (p.x != stepped.x || p.y != stepped.y) body_->SetTransform(p, body_->GetAngle());
         b2Vec2 v = body_->GetLinearVelocity();
         if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
         if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;

@@ -36,6 +36,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, std::move(name));
     if (parent) o->transform().SetParent(&parent->transform());
     objects_.push_back(o);
+    hookedDirty_ = true;
     return *o;
 }
 
@@ -100,6 +101,7 @@ void Scene::OnAttached(Component& c) {
     c.awoken_ = true;
     c.Awake();
     pendingStart_.push_back(&c);
+    startsDue_ = true;
 }
 
 void Scene::Destroy(GameObject& object, float delay) {
@@ -145,7 +147,10 @@ void Scene::LoadScene(const std::string& name) {
 }
 
 void Scene::RunPendingStarts() {
-    if (pendingStart_.empty()) return;
+    // The hidden and disabled components that wait for their Start are looked at again only
+    // after something was shown or enabled.
+    if (!startsDue_ || pendingStart_.empty()) return;
+    startsDue_ = false;
     std::vector<Component*>& batch = startBatch_;  // kept, so a frame allocates nothing here
     batch.clear();
     batch.swap(pendingStart_);
@@ -162,12 +167,26 @@ void Scene::RunPendingStarts() {
     }
 }
 
+const std::vector<GameObject*>& Scene::Hooked() {
+    if (hookedDirty_) {
+        hookedDirty_ = false;
+        hooked_.clear();
+        for (const auto& o : objects_) {
+            if ((o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) && !o->isTemplate()) hooked_.push_back(o.get());
+        }
+    }
+    return hooked_;
+}
+
 void Scene::FixedStep() {
-    const size_t n = objects_.size();
+    // A copy of the list's length: objects made during the phase wait for the next one, and the
+    // list is only rebuilt between phases.
+    const std::vector<GameObject*>& hooked = Hooked();
+    const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
+        GameObject* o = hooked[i];
         if (!(o->hooks_ & Component::kFixedUpdate)) continue;
-        if (o->destroyPending_ || o->isTemplate() || !o->activeInHierarchy()) continue;
+        if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             if (c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
@@ -179,11 +198,12 @@ void Scene::FixedStep() {
 }
 
 void Scene::Update() {
-    const size_t n = objects_.size();
+    const std::vector<GameObject*>& hooked = Hooked();
+    const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
+        GameObject* o = hooked[i];
         if (!(o->hooks_ & Component::kUpdate)) continue;
-        if (o->destroyPending_ || o->isTemplate() || !o->activeInHierarchy()) continue;
+        if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             if (c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
@@ -325,6 +345,7 @@ void Scene::RemoveObjects(const std::vector<GameObject*>& doomed) {
     auto isDoomed = [](const GameObject* o) { return o->removing_; };
     std::erase_if(pendingStart_, [&](Component* c) { return isDoomed(c->owner_); });
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) { return isDoomed(o.get()); });
+    hookedDirty_ = true;
 }
 
 void Scene::EndOfFrame() {

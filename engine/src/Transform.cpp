@@ -5,15 +5,20 @@
 
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
+// Writing the value a transform already has is common (a figure resting against its side leans
+// by zero every step) and costs a body move in the broad phase; it is skipped.
 void Transform::setLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     PushToPhysics();
 }
 
 void Transform::setLocalRotation(Quaternion q) {
+    if (q == localRotation_) return;
     localRotation_ = q;
     PushToPhysics();
 }
@@ -66,6 +71,7 @@ void Transform::SetParent(Transform* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_->scene().NoteHooksChanged();  // it may have joined or left a template
 }
 
 Transform* Transform::Find(std::string_view name) const {

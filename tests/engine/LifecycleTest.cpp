@@ -93,6 +93,27 @@ TEST_F(LifecycleTest, EveryOverriddenHookIsCalledWhereverItIsDeclared) {
     EXPECT_EQ(late.fixedSteps, 50);
 }
 
+TEST_F(LifecycleTest, AHiddenOrDisabledComponentStartsInTheFirstFrameAfterItIsShown) {
+    GameObject* hidden = nullptr;
+    LoadTestScene(runner, [&hidden](Scene& s) {
+        GameObject& panel = s.CreateObject("Panel");
+        panel.SetActive(false);
+        hidden = &panel;
+        s.CreateObject("Label", &panel).AddComponent<Probe>().label = "label";
+        Probe& off = s.CreateObject("Switch").AddComponent<Probe>();
+        off.label = "switch";
+        off.setEnabled(false);
+    });
+    runner.Frames(10);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.Awake"}));
+    hidden->SetActive(true);  // between frames, as a button handler would
+    runner.Frame();
+    runner.Frames(3);
+    runner.Find("Switch")->GetComponent<Probe>()->setEnabled(true);
+    runner.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.Awake", "label.Start@11", "switch.Start@15"}));
+}
+
 TEST_F(LifecycleTest, ACopyMadeDuringUpdateStartsInTheNextFrame) {
     LoadTestScene(runner, [](Scene& s) {
         GameObject& t = s.CreateTemplate("Block");

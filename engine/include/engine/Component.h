@@ -69,7 +69,7 @@ public:
 
     /// Disabled components get no Start, Update or FixedUpdate calls; renderers and labels are hidden.
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
     /// Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 

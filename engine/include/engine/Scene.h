@@ -89,6 +89,11 @@ public:
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
     void OnAttached(Component& c);
+    /// Something was shown or enabled: components waiting to start look again next frame.
+    void NoteShown() { startsDue_ = true; }
+    /// An object was made, removed, moved in the hierarchy or given a component with per-frame
+    /// hooks: the list the frame loops walk is rebuilt before the next phase.
+    void NoteHooksChanged() { hookedDirty_ = true; }
     UIInput& uiInput() { return uiInput_; }
     /// Routines still running.
     size_t routineCount() const;
@@ -106,6 +111,8 @@ private:
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
     void RemoveObjects(const std::vector<GameObject*>& doomed);
+    /// The objects (not templates) whose components override FixedUpdate or Update, in creation order.
+    const std::vector<GameObject*>& Hooked();
 
     std::string name_;
     Services* services_;
@@ -116,6 +123,9 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
+    bool startsDue_ = false;  // new components, or something shown, since the last look
+    std::vector<GameObject*> hooked_;
+    bool hookedDirty_ = true;
     std::vector<GameObject*> scratch_;
     Physics2D physics2D_;
     Physics3D physics3D_;
