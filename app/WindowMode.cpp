@@ -100,6 +100,8 @@ int RunScreenshot(const Options& options) {
         return 2;
     }
     runner.Load(scene);
+    // With --autoplay the picture shows the autopilot's run, not figures left to fall.
+    if (options.autoplay) Autopilot::Follow(runner.scene(), Autopilot::Settings{});
     // Starts run in the first frame, so even --after 0 shows the scene as it begins.
     runner.Frame();
     runner.Seconds(options.after - runner.now());
