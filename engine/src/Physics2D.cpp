@@ -133,8 +133,67 @@ void Physics2D::SyncAfterStep() {
     }
 }
 
+namespace {
+/// Collects the pairs of one area with the shapes the broad phase finds around it.
+class AreaQuery : public b2QueryCallback {
+public:
+    AreaQuery(Collider2D& area, b2Vec2 lower, b2Vec2 upper, uint16_t category, uint16_t mask,
+              std::vector<Physics2D::AreaPair>& out)
+        : area_(area), lower_(lower), upper_(upper), category_(category), mask_(mask), out_(out) {
+        box_.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), 0.5f * (lower + upper), 0.0f);
+    }
+    bool ReportFixture(b2Fixture* fixture) override {
+        // As between two Box2D shapes: a static area meets only shapes on dynamic bodies, and
+        // only where both layers meet.
+        if (fixture->GetBody()->GetType() != b2_dynamicBody) return true;
+        const b2Filter& f = fixture->GetFilterData();
+        if (!(mask_ & f.categoryBits) || !(f.maskBits & category_)) return true;
+        auto* other = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (!other) return true;
+        const b2AABB& aabb = fixture->GetAABB(0);  // holds the shape where it stands now
+        const bool inside = aabb.lowerBound.x >= lower_.x && aabb.lowerBound.y >= lower_.y &&
+                            aabb.upperBound.x <= upper_.x && aabb.upperBound.y <= upper_.y;
+        if (inside || b2TestOverlap(&box_, 0, fixture->GetShape(), 0, b2Transform(b2Vec2_zero, b2Rot(0.0f)),
+                                    fixture->GetBody()->GetTransform())) {
+            out_.push_back({&area_, other});
+        }
+        return true;
+    }
+
+private:
+    Collider2D& area_;
+    b2Vec2 lower_, upper_;
+    uint16_t category_, mask_;
+    b2PolygonShape box_;
+    std::vector<Physics2D::AreaPair>& out_;
+};
+}  // namespace
+
+void Physics2D::CollectAreaOverlaps() {
+    // Taken before the world steps, from where the shapes stand then, as Box2D updates its own
+    // contacts at the start of a step: both kinds of pair change in the same step.
+    areaPairs_.clear();
+    for (Collider2D* c : colliders_) {
+        if (!c->area_) continue;
+        const b2Vec2 lower{c->areaCentre_.x - c->areaHalf_.x, c->areaCentre_.y - c->areaHalf_.y};
+        const b2Vec2 upper{c->areaCentre_.x + c->areaHalf_.x, c->areaCentre_.y + c->areaHalf_.y};
+        AreaQuery query(*c, lower, upper, static_cast<uint16_t>(1u << c->builtLayer_), LayerMask(c->builtLayer_), areaPairs_);
+        b2AABB box;
+        box.lowerBound = lower;
+        box.upperBound = upper;
+        world_->QueryAABB(&query, box);
+    }
+}
+
 void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
     out.clear();
+    for (const AreaPair& p : areaPairs_) {
+        Collider2D* a = p.area;
+        Collider2D* b = p.other;
+        if (a->serial_ > b->serial_) std::swap(a, b);
+        out.push_back({a->serial_, b->serial_, a, b});
+    }
+    areaPairs_.clear();
     for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
         if (!contact->IsTouching()) continue;
         auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
@@ -178,6 +237,7 @@ void Physics2D::Dispatch() {
 
 void Physics2D::Step(float dt) {
     SyncBeforeStep();
+    CollectAreaOverlaps();
     world_->Step(dt, 8, 3);
     SyncAfterStep();
     Dispatch();
@@ -402,20 +462,45 @@ void Collider2D::DestroyFixture() {
     builtOn_ = nullptr;
 }
 
+void Collider2D::DropStaticBody() {
+    if (!staticBody_) return;
+    if (builtOn_ == staticBody_) DestroyFixture();
+    physics_->world().DestroyBody(staticBody_);
+    staticBody_ = nullptr;
+}
+
+bool Collider2D::SyncArea() {
+    // An unturned box trigger with no body of its own is an area: the physics world tests it
+    // against the broad phase itself, and most shapes are then wholly inside or wholly outside
+    // without a distance query (the boundary of a field holds every block on it).
+    if (!isTrigger || attachedRigidbody()) return false;
+    const Transform& t = transform();
+    if (ZAngleDeg(t) != 0.0f) return false;
+    const Vector3 s3 = t.lossyScale();
+    Vector2 centre, half;
+    if (!AreaBox({s3.x, s3.y}, centre, half)) return false;
+    DestroyFixture();
+    DropStaticBody();
+    const Vector3 p = t.position();
+    area_ = true;
+    areaCentre_ = {p.x + centre.x, p.y + centre.y};
+    areaHalf_ = half;
+    builtLayer_ = gameObject().layer();
+    return true;
+}
+
 void Collider2D::Sync() {
     GameObject& o = gameObject();
+    area_ = false;
     if (!enabled() || !o.activeInHierarchy()) {
         DestroyFixture();
         return;
     }
+    if (SyncArea()) return;
     b2Body* target = nullptr;
     if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
         target = rb->EnsureBody();
-        if (staticBody_) {
-            if (builtOn_ == staticBody_) DestroyFixture();
-            physics_->world().DestroyBody(staticBody_);
-            staticBody_ = nullptr;
-        }
+        DropStaticBody();
     }
     if (!target) {
         const Vector3 p = transform().position();
@@ -507,6 +592,12 @@ void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
         const b2Vec2 tri[3] = {v[0], v[static_cast<size_t>(i)], v[static_cast<size_t>(i + 1)]};
         addConvex(tri, 3);
     }
+}
+
+bool BoxCollider2D::AreaBox(Vector2 scale, Vector2& centre, Vector2& half) const {
+    half = {std::abs(size.x * scale.x) * 0.5f, std::abs(size.y * scale.y) * 0.5f};
+    centre = {offset.x * scale.x, offset.y * scale.y};
+    return half.x > 0.0f && half.y > 0.0f;
 }
 
 void BoxCollider2D::BuildShape(b2Body& body, Vector2 scale) {

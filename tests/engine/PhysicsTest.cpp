@@ -276,6 +276,53 @@ TEST_F(PhysicsTest, ShapesOnLayersThatIgnoreEachOtherNeverMeetTheRestStillDo) {
     EXPECT_FALSE(runner.scene().physics2D().GetIgnoreLayerCollision(0, 2));
 }
 
+TEST_F(PhysicsTest, AStillBoxAreaMeetsExactlyTheShapesThatTouchItOnDynamicBodies) {
+    struct Case {
+        const char* name;
+        Vector3 at;
+        float radius;
+        BodyType2D type;
+        bool body;
+        int layer;
+        float areaTurn;  // degrees
+        bool meets;
+    };
+    const Case cases[] = {
+        {"wholly inside", {0.2f, -0.3f, 0}, 0.3f, BodyType2D::Dynamic, true, 0, 0, true},
+        {"across an edge", {1.2f, 0, 0}, 0.5f, BodyType2D::Dynamic, true, 0, 0, true},
+        {"off a corner, inside its bounding box", {1.4f, 1.4f, 0}, 0.5f, BodyType2D::Dynamic, true, 0, 0, false},
+        {"on a kinematic body", {0, 0, 0}, 0.3f, BodyType2D::Kinematic, true, 0, 0, false},
+        {"with no body", {0, 0, 0}, 0.3f, BodyType2D::Dynamic, false, 0, 0, false},
+        {"on a layer the area ignores", {0, 0, 0}, 0.3f, BodyType2D::Dynamic, true, 3, 0, false},
+        {"inside the unturned box only", {0.9f, 0.9f, 0}, 0.1f, BodyType2D::Dynamic, true, 0, 45, false},
+        {"inside the turned box", {1.2f, 0, 0}, 0.1f, BodyType2D::Dynamic, true, 0, 45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        HeadlessRunner run;
+        LoadTestScene(run, [&](Scene& s) {
+            s.physics2D().IgnoreLayerCollision(0, 3);
+            GameObject& area = s.CreateObject("Area");
+            area.transform().setRotation(Quaternion::Euler(0, 0, c.areaTurn));
+            area.AddComponent<BoxCollider2D>().size = {2, 2};
+            area.AddComponent<TriggerLog>().out = &log;
+            GameObject& shape = s.CreateObject("Shape");
+            shape.setLayer(c.layer);
+            shape.transform().setPosition(c.at);
+            if (c.body) {
+                auto& body = shape.AddComponent<Rigidbody2D>();
+                body.setBodyType(c.type);
+                body.setGravityScale(0);
+            }
+            shape.AddComponent<CircleCollider2D>().radius = c.radius;
+        });
+        run.Seconds(0.1);
+        EXPECT_EQ(Count(log, "Area enter:Shape"), c.meets ? 1 : 0);
+        EXPECT_EQ(Count(log, "Area stay:Shape") > 0, c.meets);
+    }
+}
+
 TEST_F(PhysicsTest, ATurningBodyTurnsItsObjectAndAStillOneKeepsTheTurnItWasGiven) {
     LoadTestScene(runner, [](Scene& s) {
         MakeBlock(s, "Spinner", {0, 0, 0}, {0, 0});

@@ -70,6 +70,10 @@ public:
     uint64_t NextSerial() { return ++serial_; }
     /// Number of overlapping pairs after the last step.
     size_t overlapCount() const { return overlaps_.size(); }
+    struct AreaPair {
+        Collider2D* area;
+        Collider2D* other;
+    };
 
 private:
     // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister, and
@@ -83,6 +87,7 @@ private:
     };
     void SyncBeforeStep();
     void SyncAfterStep();
+    void CollectAreaOverlaps();
     void CollectOverlaps(std::vector<Pair>& out);
     void Dispatch();
     Scene* scene_;
@@ -91,6 +96,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
+    std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     uint64_t serial_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
 };
@@ -178,6 +184,8 @@ public:
 protected:
     /// Adds this collider's fixture(s) to `body`, in the body's frame, scaled by `scale`.
     virtual void BuildShape(b2Body& body, Vector2 scale) = 0;
+    /// An axis-aligned box shape gives its centre (from the object's origin) and half size.
+    virtual bool AreaBox(Vector2, Vector2&, Vector2&) const { return false; }
     void AddPolygon(b2Body& body, const std::vector<Vector2>& pts);
     /// Adds a fixture of `fd`'s shape with this collider's trigger flag, layer and identity.
     void AddFixture(b2Body& body, b2FixtureDef& fd);
@@ -194,6 +202,11 @@ private:
     float staticAngle_ = 0.0f;
     int builtLayer_ = 0;
     bool dirty_ = true;
+    bool area_ = false;  // tested as an area by Physics2D, with no fixture of its own
+    Vector2 areaCentre_{};
+    Vector2 areaHalf_{};
+    bool SyncArea();
+    void DropStaticBody();
     uint64_t serial_ = 0;
 };
 
@@ -203,6 +216,7 @@ public:
 
 protected:
     void BuildShape(b2Body& body, Vector2 scale) override;
+    bool AreaBox(Vector2 scale, Vector2& centre, Vector2& half) const override;
 };
 
 class CircleCollider2D : public ComponentOf<CircleCollider2D, Collider2D> {
