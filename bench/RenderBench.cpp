@@ -42,6 +42,7 @@ void BM_DemoDraw540x960(benchmark::State& state) {
     state.counters["labels"] = stats.labels;
     state.counters["triangles"] = stats.triangles;
     state.counters["geometry_calls"] = stats.geometryCalls;
+    state.counters["copies"] = stats.copies;
 }
 BENCHMARK(BM_DemoDraw540x960)->Unit(benchmark::kMillisecond);
 
@@ -101,6 +102,7 @@ void BM_GameFullFieldDraw540x960(benchmark::State& state) {
     state.counters["labels"] = stats.labels;
     state.counters["triangles"] = stats.triangles;
     state.counters["geometry_calls"] = stats.geometryCalls;
+    state.counters["copies"] = stats.copies;
 }
 BENCHMARK(BM_GameFullFieldDraw540x960)->Unit(benchmark::kMillisecond);
 

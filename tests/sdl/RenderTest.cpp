@@ -1,6 +1,7 @@
 // What the drawing shows, read back from the software renderer's pixels: each shape where its
 // object is, in its colour; cameras, layers and the canvas in the right order; gradients,
-// blending, texture offsets, letterboxing and the parallax background.
+// blending, texture offsets, letterboxing and the parallax background; textures copied pixel for
+// pixel, turned ones, and the same picture from the first frame on as textures are made.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include "engine/Physics2D.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "ProceduralTextures.h"
 #include "engine/SdlOffscreen.h"
+#include "engine/TextureLibrary.h"
 #include "engine/UI.h"
 
 using namespace engine;
@@ -366,5 +369,173 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.5f, 0.5f},
                   {0.39f, 0.39f, 0.39f, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// Where a texture drawn at its own size lands: its top-left corner on a whole pixel.
+struct CopyCase {
+    const char* name;
+    Vector2 tiling;
+    Vector2 offset;
+    Color tint;
+    /// Frames drawn before looking: a steady tint is made into the texture after the first.
+    int frames;
+};
+
+class CopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyTest, ATextureAtItsOwnSizeShowsEachOfItsPixelsOverWhatIsBehind) {
+    // The back end's sparse stars, 128 pixels a copy, over a red sky: every pixel of the quad is
+    // its texel, tinted, blended over red; clear texels leave the red as it was.
+    const CopyCase& c = GetParam();
+    const Pixels stars = ProceduralTextures::Make("stars");
+    ASSERT_EQ(stars.width, 128);
+    const int copies = static_cast<int>(c.tiling.x);
+    const int left = 100, top = 300, width = 128 * copies, height = 128;
+    Picture p([&](Scene& s) {
+        StandardCamera(s);
+        Shape2D(s, Shape::Box, {5, 8.9f, 0}, {10, 17.8f, 1}, kRed, -1);
+        Renderer& quad = Shape2D(s, Shape::Quad,
+                                 {(static_cast<float>(left) + static_cast<float>(width) * 0.5f) / 54.0f,
+                                  17.8f - (static_cast<float>(top) + static_cast<float>(height) * 0.5f) / 54.0f, 0},
+                                 {static_cast<float>(width) / 54.0f, static_cast<float>(height) / 54.0f, 1}, c.tint);
+        quad.material.texture = "stars";
+        quad.material.mainTextureScale = c.tiling;
+        quad.material.mainTextureOffset = c.offset;
+    });
+    for (int i = 1; i < c.frames; ++i) p.Redraw();
+    const int shiftX = static_cast<int>(std::lround(c.offset.x * 128.0f));
+    const int shiftY = static_cast<int>(std::lround(-c.offset.y * 128.0f));
+    int wrong = 0, lit = 0;
+    for (int y = top - 2; y < top + height + 2; ++y) {
+        for (int x = left - 2; x < left + width + 2; ++x) {
+            float r = 1, g = 0, b = 0;
+            if (x >= left && x < left + width && y >= top && y < top + height) {
+                const int tx = ((x - left + shiftX) % 128 + 128) % 128;
+                const int ty = ((y - top + shiftY) % 128 + 128) % 128;
+                const uint32_t texel = stars.argb[static_cast<size_t>(ty * 128 + tx)];
+                const float a = static_cast<float>(texel >> 24) / 255.0f * c.tint.a;
+                const auto channel = [&](int shift, float tint, float under) {
+                    return static_cast<float>((texel >> shift) & 0xFF) / 255.0f * tint * a + under * (1.0f - a);
+                };
+                r = channel(16, c.tint.r, 1.0f);
+                g = channel(8, c.tint.g, 0.0f);
+                b = channel(0, c.tint.b, 0.0f);
+                if (texel >> 24) ++lit;
+            }
+            if (!Near(p.At(x, y), {r, g, b, 1}, 4)) ++wrong;
+        }
+    }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CopyTest,
+    ::testing::Values(CopyCase{"oneCopy", {1, 1}, {0, 0}, {1, 1, 1, 1}, 1},
+                      CopyCase{"shiftedCopies", {2, 1}, {0.25f, 0.5f}, {1, 1, 1, 1}, 1},
+                      CopyCase{"tintedAsDrawn", {2, 1}, {0.25f, 0}, {0.4f, 1, 0.7f, 0.6f}, 1},
+                      CopyCase{"tintMadeOnce", {2, 1}, {0.25f, 0}, {0.4f, 1, 0.7f, 0.6f}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderTest, TurnedTexturedDiscsInOneFrameEachShowTheirOwnTint) {
+    // Two white discs turned by 30 degrees, one tinted red and one green, on blue.
+    TextureLibrary library;
+    library.Add("white", TextureImage{16, 16, std::vector<uint32_t>(256, 0xFFFFFFFFu)});
+    Picture p([&](Scene& s) {
+        s.services().textures = &library;
+        StandardCamera(s);
+        Shape2D(s, Shape::Box, {5, 8.9f, 0}, {10, 17.8f, 1}, kBlue, -1);
+        for (const auto& [x, color] : {std::pair{3.0f, kRed}, std::pair{7.0f, Color{0, 1, 0, 1}}}) {
+            Renderer& disc = Shape2D(s, Shape::Circle, {x, 9, 0}, {3, 3, 1}, color);
+            disc.material.texture = "white";
+            disc.transform().setEulerAngles({0, 0, 30});
+        }
+    });
+    p.Redraw();
+    EXPECT_TRUE(Shows(p.AtWorld({3, 9}), kRed));
+    EXPECT_TRUE(Shows(p.AtWorld({3 + 1.3f, 9}), kRed));
+    EXPECT_TRUE(Shows(p.AtWorld({7, 9 - 1.3f}), {0, 1, 0, 1}));
+    // The corners of the turned square the disc is cut from stay clear.
+    EXPECT_TRUE(Shows(p.AtWorld({3 + 1.4f, 9 + 1.4f}), kBlue));
+    EXPECT_TRUE(Shows(p.AtWorld({7 - 1.4f, 9 - 1.4f}), kBlue));
+}
+
+TEST(RenderTest, ShapesReachingIntoThePictureFromOutsideItAreDrawn) {
+    // Centres well outside the picture, edges a few pixels inside it.
+    Picture p([](Scene& s) {
+        StandardCamera(s);
+        Shape2D(s, Shape::Box, {-0.9f, 9, 0}, {2, 2, 1}, kRed);
+        Shape2D(s, Shape::Circle, {5, 17.8f + 0.9f, 0}, {2, 2, 1}, kBlue).material.texture = "checker";
+        Renderer& quad = Shape2D(s, Shape::Quad, {10.9f, 4, 0}, {2, 2, 1}, kRed);
+        quad.material.texture = "stripes";
+    });
+    EXPECT_TRUE(Shows(p.AtWorld({0.05f, 9}), kRed));
+    EXPECT_GT(p.AtWorld({5, 17.75f}).b, 100);
+    EXPECT_GT(p.AtWorld({9.95f, 4}).r, 100);
+    EXPECT_TRUE(Shows(p.AtWorld({5, 9}), kClear));
+}
+
+TEST(RenderTest, AGapBetweenOpaqueBoxesShowsTheClearColour) {
+    // Two boxes as wide as the picture cover all but a band: skipping the clear there would leave
+    // whatever the picture held before.
+    const Color green{0, 1, 0, 1};
+    Picture p([&](Scene& s) {
+        StandardCamera(s);
+        s.Find("Camera")->GetComponent<Camera>()->clearColor = green;
+        Shape2D(s, Shape::Box, {5, 4, 0}, {12, 8, 1}, kRed);
+        Shape2D(s, Shape::Box, {5, 14, 0}, {12, 8, 1}, kBlue);
+    });
+    EXPECT_TRUE(Shows(p.AtWorld({5, 9}), green));
+    EXPECT_TRUE(Shows(p.AtWorld({5, 4}), kRed));
+    EXPECT_TRUE(Shows(p.AtWorld({5, 14}), kBlue));
+}
+
+TEST(RenderTest, AStillSceneLooksTheSameInItsFirstFrameAndLater) {
+    // From the second frame on, steady tints, sky strips and the like are made once and copied;
+    // a player must not see the picture change when they are.
+    Picture p([](Scene& s) {
+        StandardCamera(s);
+        Renderer& sky = Shape2D(s, Shape::Box, {5, 8.4f, 0}, {10, 14, 1}, {0.1f, 0.05f, 0.3f, 1}, -2);
+        sky.material.gradient = true;
+        sky.material.color2 = {0.5f, 0.2f, 0.1f, 1};
+        Renderer& stars = Shape2D(s, Shape::Quad, {5, 9, 0}, {10, 10, 1}, {1, 1, 1, 0.7f}, -1);
+        stars.material.texture = "stars";
+        stars.material.mainTextureScale = {3, 3};
+        stars.material.mainTextureOffset = {0.3f, 0.6f};
+        Renderer& plate = Shape2D(s, Shape::Outline, {3, 5, 0}, {1, 1, 1}, {0.6f, 0.8f, 1, 0.85f});
+        plate.gameObject().AddComponent<Outline>().points = {{-1.5f, -0.5f}, {-1.5f, 0.5f}, {1.5f, 0.5f}};
+        plate.material.texture = "bricks";
+        Shape2D(s, Shape::Circle, {7, 5, 0}, {1.2f, 1.2f, 1}, {1, 0.8f, 0.2f, 0.9f});
+        GameObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        GameObject& panel = s.CreateObject("Panel", &canvas);
+        panel.AddComponent<RectTransform>().sizeDelta = {300, 200};
+        Image& image = panel.AddComponent<Image>();
+        image.color = {0.3f, 0.9f, 0.5f, 0.8f};
+        image.cornerRadius = 40;
+        GameObject& icon = s.CreateObject("Icon", &canvas);
+        icon.AddComponent<RectTransform>().sizeDelta = {160, 160};
+        Image& heart = icon.AddComponent<Image>();
+        heart.icon = "heart";
+        heart.color = {1, 0.2f, 0.4f, 0.9f};
+    });
+    std::vector<Rgba> first;
+    for (int y = 0; y < 960; y += 3) {
+        for (int x = 0; x < 540; x += 3) first.push_back(p.At(x, y));
+    }
+    for (int frame = 2; frame <= 4; ++frame) {
+        p.Redraw();
+        int changed = 0;
+        size_t k = 0;
+        for (int y = 0; y < 960; y += 3) {
+            for (int x = 0; x < 540; x += 3) {
+                const Rgba now = p.At(x, y), was = first[k++];
+                // The renderer's plain and tinting copies round a blend differently, by a level or two.
+                const auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 2; };
+                changed += near(now.r, was.r) && near(now.g, was.g) && near(now.b, was.b) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(changed, 0) << "frame " << frame;
+    }
+}
 
 }  // namespace

@@ -24,6 +24,11 @@
 //
 // Once the textures and labels of a scene are made, drawing a frame allocates no memory: working
 // lists are kept between frames and every cache is looked up without building a key.
+//
+// With SDL's software renderer, which is slow at scaling, tinting and blending textures, an
+// upright texture painted at the size it is drawn is copied pixel for pixel, only where it is not
+// clear; a tint drawn in two frames running is multiplied into a copy of the texture once; shapes
+// wholly outside the picture are skipped.
 
 #include <cstdint>
 #include <map>
@@ -52,16 +57,25 @@ class TextureLibrary;
 class Canvas;
 class Component;
 struct PixelPoint;
+struct Icon;
+struct Pixels;
 
 struct RenderStats {
     int renderers = 0;
     int labels = 0;
     int triangles = 0;
     int geometryCalls = 0;
+    /// Unscaled texture copies (software renderer).
+    int copies = 0;
 };
 
 class RenderSystem {
 public:
+    /// A rectangle of pixels.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
     /// Draws with `renderer` and writes labels with `text`; both must outlive this object.
     RenderSystem(SDL_Renderer* renderer, TextRenderer& text);
     ~RenderSystem();
@@ -80,12 +94,26 @@ public:
 private:
     /// How world units map to output pixels for one camera.
     struct View;
+    /// A copy of a made texture with a colour multiplied in (texture null until it is made).
+    struct Tint {
+        uint32_t color = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+        /// The tinted pixels, for resampling.
+        std::vector<uint32_t> argb;
+    };
     /// A texture made for drawing: the renderer's copy and, for edge colours, the pixels.
     struct Made {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         std::vector<uint32_t> argb;
+        /// Rectangles holding every pixel that is not clear (software renderer only).
+        std::vector<PixelRect> solid;
+        /// Tints asked for lately, a few of them made (software renderer only).
+        std::vector<Tint> tints;
+        /// The frame it was last asked for in.
+        uint64_t lastUsed = 0;
     };
     /// Which made texture: its name, the width it was painted at (0: its only size), whether it is
     /// cut to a disc, and whether it came from the game's library.
@@ -121,7 +149,8 @@ private:
     };
 
     void DrawRenderer(const Renderer& r, const View& view);
-    bool Covers(const Renderer& r, const View& view, const SDL_Rect& area) const;
+    /// True when opaque upright boxes among the items hide every pixel of `area`.
+    bool CoveredByOpaqueBoxes(const View& worldView, const View& backView, const SDL_Rect& area);
     void DrawFlatShape(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha);
     /// A box, quad, polygon or outline showing its texture; false when the texture is unknown.
     bool DrawTextured(const Renderer& r, const View& view, const std::vector<Vector2>& local, float alpha,
@@ -135,12 +164,42 @@ private:
     void FillRect(float x, float y, float w, float h, const Color& c);
     /// A disc texture for a disc `pixels` across; `size` is set to its side.
     SDL_Texture* DiscTexture(float pixels, int* size);
-    /// A disc of exactly `size` pixels (for the corners of rounded panels, drawn one to one).
-    SDL_Texture* ExactDisc(int size);
+    /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
+    /// renderer, flat circles, drawn one to one).
+    Made* ExactDisc(int size);
+    /// Makes `made` of `p`; null if there are no pixels or the renderer would not take them.
+    Made* Keep(Made& made, Pixels p);
+    /// Every few frames, gives back made textures unused for a while.
+    void ForgetUnused();
+    /// Software renderer: textures drawn this wide or narrower are painted at their exact width.
+    static constexpr float kExactWidth = 512.0f;
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
     /// null for a name neither the game nor the back end knows.
-    const Made* Texture(std::string_view name, float drawnWidth, bool disc);
+    Made* Texture(std::string_view name, float drawnWidth, bool disc);
+    /// Software renderer: an opaque texture kStripWidth pixels wide whose rows, `height` of them,
+    /// have the colours `rowColor` gives a box's rows (0 at its top); null when too many are in use.
+    template <class RowColor>
+    SDL_Texture* Strip(SDL_Color bottom, SDL_Color top, bool upright, int height, const RowColor& rowColor);
+    static constexpr int kStripWidth = 64;
+    /// Boxes of fewer pixels than this are filled.
+    static constexpr int kStripArea = 128 * 128;
+    /// The icon `name` rasterised `size` pixels square (software renderer).
+    Made* IconMask(std::string_view name, const Icon& icon, int size);
+    /// `made` with `tint` multiplied in, once the tint has been asked for in two frames running;
+    /// else null (the renderer tints as it draws).
+    SDL_Texture* TintedTexture(Made& made, SDL_Color tint, const std::vector<uint32_t>** pixels = nullptr);
+    /// Copies the `source` pixels of `made`, tinted, unscaled with its top-left corner at `x`, `y`,
+    /// skipping its clear parts and whatever falls outside the picture.
+    void CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y);
+    /// Software renderer: draws `made` on the quad of local corners -e..e that `origin` + x `across`
+    /// + y `up` maps to output pixels, sampling it for each pixel, tinted; false if it cannot.
+    bool Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up, float e,
+                  SDL_Color tint);
+    /// True when the renderer's shape lies wholly outside the picture.
+    bool OutsidePicture(const Renderer& r, const View& view) const;
     void ForgetNamedTextures();
+    /// Gives the renderer back a made texture and its tints.
+    static void Destroy(const Made& made);
     void WarnOnce(std::string_view what, std::string_view name);
 
     SDL_Renderer* renderer_;
@@ -149,15 +208,35 @@ private:
     bool antialias_ = true;
     bool software_ = false;
     RenderStats stats_;
+    uint64_t frame_ = 0;
+    /// The picture's area in output pixels.
+    int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
     const TextureLibrary* library_ = nullptr;
     uint64_t libraryRevision_ = 0;
+    /// Where Resample puts its pixels, and their copy in the renderer.
+    SDL_Texture* scratch_ = nullptr;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
+    std::vector<uint32_t> scratchPixels_;
     std::unordered_map<int, SDL_Texture*> discs_;
-    std::unordered_map<int, SDL_Texture*> exactDiscs_;
+    std::unordered_map<int, Made> exactDiscs_;
     std::map<MadeKey, Made, MadeLess> textures_;
+    std::map<MadeKey, Made, MadeLess> icons_;
     std::unordered_set<std::string> warned_;
     // Working lists kept between frames.
     std::vector<Item> items_;
     std::vector<Element> elements_;
+    struct Band {
+        float top, bottom;
+    };
+    std::vector<Band> bands_;
+    struct StripTexture {
+        uint32_t bottom = 0, top = 0;
+        bool upright = true;
+        int height = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+    };
+    std::vector<StripTexture> strips_;
     std::vector<PixelPoint> pixels_;
     std::vector<SDL_Color> colors_;
     std::vector<int> triangles_;

@@ -12,6 +12,7 @@ void GeometryBatch::Use(SDL_Texture* texture) {
 }
 
 int GeometryBatch::Vertex(PixelPoint p, SDL_Color c, float u, float v) {
+    opaque_ = opaque_ && c.a == 255;
     vertices_.push_back({{p.x, p.y}, c, {u, v}});
     return static_cast<int>(vertices_.size()) - 1;
 }
@@ -23,14 +24,19 @@ void GeometryBatch::Triangle(int a, int b, int c) {
 
 void GeometryBatch::Flush() {
     if (!indices_.empty()) {
-        // Untextured triangles blend by the renderer's draw mode, which a rectangle fill may have left at "none".
-        if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // Untextured triangles blend by the renderer's draw mode, which a rectangle fill may have
+        // left at "none". The software renderer blends each triangle through a surface of its own,
+        // several times the cost of filling it, so opaque ones are filled.
+        if (!texture_) {
+            SDL_SetRenderDrawBlendMode(renderer_, wholePixels_ && opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
         ++callCount_;
     }
     vertices_.clear();
     indices_.clear();
+    opaque_ = true;
 }
 
 void GeometryBatch::FillPolygon(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors,
@@ -114,6 +120,11 @@ void GeometryBatch::FringeOf(const std::vector<PixelPoint>& points, const std::v
     }
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
+        if (wholePixels_) {
+            const PixelPoint a = points[static_cast<size_t>(i)];
+            const PixelPoint b = points[static_cast<size_t>(j)];
+            if (std::abs(b.x - a.x) < 0.5f || std::abs(b.y - a.y) < 0.5f) continue;
+        }
         Triangle(first + i, first + j, outer_[static_cast<size_t>(j)]);
         Triangle(first + i, outer_[static_cast<size_t>(j)], outer_[static_cast<size_t>(i)]);
     }
@@ -125,9 +136,23 @@ void GeometryBatch::Quad(const PixelPoint (&corners)[4], const SDL_Color (&color
     const int b = Vertex(corners[1], colors[1], u[1], v[1]);
     const int c = Vertex(corners[2], colors[2], u[2], v[2]);
     const int d = Vertex(corners[3], colors[3], u[3], v[3]);
-    // Split along b-d: SDL's software renderer recognises this pair as a rectangle and blits it.
-    Triangle(a, b, d);
-    Triangle(b, c, d);
+    // Split along the diagonal from the upper left to the lower right: SDL's software renderer
+    // recognises only that pair as a rectangle and blits it; the other pair it rasterises.
+    const float dx = corners[2].x - corners[0].x, dy = corners[2].y - corners[0].y;
+    if (dx * dy > 0) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    } else {
+        Triangle(a, b, d);
+        Triangle(b, c, d);
+    }
+}
+
+void GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target) {
+    if (source.w <= 0 || source.h <= 0) return;
+    Flush();
+    SDL_RenderCopy(renderer_, texture, &source, &target);
+    ++copyCount_;
 }
 
 }  // namespace engine

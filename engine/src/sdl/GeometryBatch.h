@@ -1,6 +1,7 @@
 #pragma once
 // Triangles gathered for SDL_RenderGeometry: consecutive shapes that share a texture (or none)
-// go to the renderer in one call. Positions are output pixels, y down.
+// go to the renderer in one call. Positions are output pixels, y down. Whole-pixel copies of a
+// texture go between them in drawing order.
 
 #include <SDL2/SDL.h>
 
@@ -26,6 +27,9 @@ public:
 
     /// Pixels of the fringe that fades an outline's edge to clear (1 by default).
     void SetFringe(float pixels) { fringe_ = pixels; }
+    /// For a renderer that puts vertices on whole pixels: edges along the pixel rows and columns
+    /// get no fringe (they are sharp already), and opaque untextured triangles are not blended.
+    void SetWholePixels(bool on) { wholePixels_ = on; }
     /// A filled outline with a fringe that fades to clear, so its edges look smooth.
     /// `triangles` index `points`; `colors` has one colour per point.
     void FillPolygon(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors,
@@ -35,10 +39,13 @@ public:
     void Fringe(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors);
     /// A textured quadrilateral: corners and texture coordinates in the same order.
     void Quad(const PixelPoint (&corners)[4], const SDL_Color (&colors)[4], const float (&u)[4], const float (&v)[4]);
+    /// Copies the `source` pixels of `texture` unscaled to `target`, after what was gathered before.
+    void Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target);
 
     int triangles() const { return triangleCount_; }
     int calls() const { return callCount_; }
-    void ResetCounts() { triangleCount_ = callCount_ = 0; }
+    int copies() const { return copyCount_; }
+    void ResetCounts() { triangleCount_ = callCount_ = copyCount_ = 0; }
 
 private:
     SDL_Renderer* renderer_;
@@ -47,6 +54,9 @@ private:
     std::vector<int> indices_;
     void FringeOf(const std::vector<PixelPoint>& points, const std::vector<SDL_Color>& colors, int first);
     float fringe_ = 1.0f;
+    bool wholePixels_ = false;
+    /// Every vertex gathered since the last flush is opaque.
+    bool opaque_ = true;
     // Working space kept between shapes, so drawing a frame allocates nothing once warmed up.
     std::vector<PixelPoint> normal_;
     std::vector<int> outer_;
@@ -54,6 +64,7 @@ private:
     std::vector<SDL_Color> cutColors_;
     int triangleCount_ = 0;
     int callCount_ = 0;
+    int copyCount_ = 0;
 };
 
 }  // namespace engine

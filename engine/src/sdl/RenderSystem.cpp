@@ -11,6 +11,12 @@
 // along the edges of the texture's copies and each piece shows part of one copy. A piece that is an
 // upright rectangle goes as two triangles that the software renderer blits as a rectangle. Textured
 // outlines get the same clear-fading fringe as flat ones, in the colours of the texture at the edge.
+//
+// The software renderer blends a scaled or tinted copy pixel by pixel through its slowest path
+// (several times the cost of a plain copy) and blends every pixel of a copy, clear or not. So there
+// textures are painted at exactly the size they are drawn, an upright piece or disc is copied pixel
+// for pixel as whole-pixel rectangles of its clear-free parts (sparse stars cost their stars, not
+// the sky), and a steady tint is multiplied into a copy of the texture once instead of every frame.
 
 #include <SDL2/SDL.h>
 
@@ -18,6 +24,7 @@
 #include <array>
 #include <cmath>
 
+#include "CoverageMask.h"
 #include "GeometryBatch.h"
 #include "IconShapes.h"
 #include "MeshLibrary.h"
@@ -92,6 +99,24 @@ SDL_Color Tinted(uint32_t argb, SDL_Color tint) {
             mul(argb >> 24, tint.a)};
 }
 
+/// Row strips of boxes kept.
+constexpr size_t kStrips = 8;
+/// Frames a made texture is kept unused.
+constexpr uint64_t kForgetFrames = 600;
+
+uint32_t Packed(SDL_Color c) {
+    return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return t;
+}
+
 float Fraction(float v) { return v - std::floor(v); }
 
 /// Cuts `pixels` to the ellipse that fills it less kDiscPadding on each side, with a soft edge.
@@ -119,23 +144,41 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer, TextRenderer& text)
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // The software rasteriser puts vertices on whole pixels, so a one-pixel fringe would come and go
     // along a slanted edge; two pixels always cover it.
-    if (software_) batch_->SetFringe(2.0f);
+    if (software_) {
+        batch_->SetFringe(2.0f);
+        batch_->SetWholePixels(true);
+    }
+    strips_.reserve(kStrips);
 }
 
 RenderSystem::~RenderSystem() { ReleaseTextures(); }
 
-void RenderSystem::ForgetNamedTextures() {
-    for (auto& [key, made] : textures_) {
-        if (made.texture) SDL_DestroyTexture(made.texture);
+void RenderSystem::Destroy(const Made& made) {
+    if (made.texture) SDL_DestroyTexture(made.texture);
+    for (const Tint& tint : made.tints) {
+        if (tint.texture) SDL_DestroyTexture(tint.texture);
     }
+}
+
+void RenderSystem::ForgetNamedTextures() {
+    for (const auto& [key, made] : textures_) Destroy(made);
     textures_.clear();
 }
 
 void RenderSystem::ReleaseTextures() {
+    for (const StripTexture& s : strips_) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    }
+    strips_.clear();
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
     for (auto& [size, t] : discs_) SDL_DestroyTexture(t);
-    for (auto& [size, t] : exactDiscs_) SDL_DestroyTexture(t);
+    for (const auto& [size, made] : exactDiscs_) Destroy(made);
     discs_.clear();
     exactDiscs_.clear();
+    for (const auto& [key, made] : icons_) Destroy(made);
+    icons_.clear();
     ForgetNamedTextures();
     text_->ClearCache();
 }
@@ -154,8 +197,8 @@ Affine LocalToPixel(const Transform& t, const PixelPoint origin, float scale) {
     return {ex.x * scale, -ex.y * scale, ey.x * scale, -ey.y * scale, origin.x, origin.y};
 }
 bool Upright(const Affine& map) { return std::abs(map.ay) <= 1e-3f && std::abs(map.bx) <= 1e-3f; }
-/// An opaque, unturned box that hides every pixel of `area`.
-bool CoversArea(const Renderer& r, const Affine& map, const SDL_Rect& area) {
+/// An opaque, unturned box as wide as `area` at least: the rows it hides, from `y0` to `y1`.
+bool HidesRows(const Renderer& r, const Affine& map, const SDL_Rect& area, float* y0, float* y1) {
     const Material& m = r.material;
     if (r.shape != Shape::Box || !m.texture.empty() || r.inheritAlpha || m.color.a < 1.0f ||
         (m.gradient && m.color2.a < 1.0f)) {
@@ -164,10 +207,10 @@ bool CoversArea(const Renderer& r, const Affine& map, const SDL_Rect& area) {
     if (!Upright(map)) return false;
     const float halfW = std::abs(map.ax) * 0.5f;
     const float halfH = std::abs(map.by) * 0.5f;
+    *y0 = std::round(map.cy - halfH);
+    *y1 = std::round(map.cy + halfH);
     return std::round(map.cx - halfW) <= static_cast<float>(area.x) &&
-           std::round(map.cx + halfW) >= static_cast<float>(area.x + area.w) &&
-           std::round(map.cy - halfH) <= static_cast<float>(area.y) &&
-           std::round(map.cy + halfH) >= static_cast<float>(area.y + area.h);
+           std::round(map.cx + halfW) >= static_cast<float>(area.x + area.w);
 }
 /// The alpha a renderer that follows its parent is drawn with.
 float InheritedAlpha(const Renderer& r) {
@@ -179,12 +222,65 @@ float InheritedAlpha(const Renderer& r) {
 }
 }  // namespace
 
-bool RenderSystem::Covers(const Renderer& r, const View& view, const SDL_Rect& area) const {
-    return CoversArea(r, LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale()), area);
+bool RenderSystem::OutsidePicture(const Renderer& r, const View& view) const {
+    const std::vector<Vector2>* local = nullptr;
+    switch (r.shape) {
+        case Shape::Box:
+        case Shape::Quad:
+        case Shape::Circle:
+        case Shape::Ellipse:
+            local = &kBox;
+            break;
+        case Shape::Polygon:
+            local = &r.points;
+            break;
+        case Shape::Outline:
+            if (const auto* outline = r.GetComponent<Outline>()) local = &outline->points;
+            break;
+        case Shape::Mesh3D:
+            break;
+    }
+    if (!local || local->empty()) return false;
+    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (const Vector2& p : *local) {
+        const PixelPoint q = map(p);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    // Room for a fringe, and for a disc's texture border.
+    const float margin = 4.0f + 2.0f * static_cast<float>(ProceduralTextures::kDiscPadding);
+    return x1 + margin < static_cast<float>(clipLeft_) || x0 - margin > static_cast<float>(clipRight_) ||
+           y1 + margin < static_cast<float>(clipTop_) || y0 - margin > static_cast<float>(clipBottom_);
+}
+
+bool RenderSystem::CoveredByOpaqueBoxes(const View& worldView, const View& backView, const SDL_Rect& area) {
+    // A pixel under an opaque box shows the box or what is drawn over it, whatever was there before.
+    bands_.clear();
+    for (const Item& item : items_) {
+        const Renderer& r = *item.renderer;
+        if (r.shape != Shape::Box) continue;
+        const View& view = r.background ? backView : worldView;
+        float y0 = 0, y1 = 0;
+        if (HidesRows(r, LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale()), area, &y0,
+                      &y1)) {
+            bands_.push_back({y0, y1});
+        }
+    }
+    std::sort(bands_.begin(), bands_.end(), [](const Band& a, const Band& b) { return a.top < b.top; });
+    float reached = static_cast<float>(area.y);
+    for (const Band& b : bands_) {
+        if (b.top > reached) break;
+        reached = std::max(reached, b.bottom);
+    }
+    return reached >= static_cast<float>(area.y + area.h);
 }
 
 void RenderSystem::Draw(const Scene* scene, int width, int height) {
     stats_ = {};
+    ++frame_;
     batch_->ResetCounts();
     SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -194,6 +290,10 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     const int top = static_cast<int>(std::lround((static_cast<float>(height) - kReference.y * s) * 0.5f));
     const int right = width - left;
     const int bottom = height - top;
+    clipLeft_ = left;
+    clipTop_ = top;
+    clipRight_ = right;
+    clipBottom_ = bottom;
     if (left > 0 || top > 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -265,8 +365,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     });
     // An opaque sky that fills the picture makes clearing it first wasted work (a full-screen fill).
     const SDL_Rect clip{left, top, right - left, bottom - top};
-    if (items_.empty() ||
-        !Covers(*items_.front().renderer, items_.front().renderer->background ? backView : worldView, clip)) {
+    if (!CoveredByOpaqueBoxes(worldView, backView, clip)) {
         const Color clear = (background ? background->clearColor : worldCam.clearColor).WithAlpha(1.0f);
         FillRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left), area, clear);
     }
@@ -280,12 +379,15 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     text_->EndFrame();
     stats_.triangles = batch_->triangles();
     stats_.geometryCalls = batch_->calls();
+    stats_.copies = batch_->copies();
+    ForgetUnused();
 }
 
 void RenderSystem::DrawRenderer(const Renderer& r, const View& view) {
     const float alpha = InheritedAlpha(r);
     const Material& m = r.material;
     if ((m.color.a * alpha <= 0.0f) && (!m.gradient || m.color2.a * alpha <= 0.0f)) return;
+    if (OutsidePicture(r, view)) return;
     const bool textured = !m.texture.empty();
     switch (r.shape) {
         case Shape::Box:
@@ -370,7 +472,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     const Vector2 tiling{std::abs(m.mainTextureScale.x) > 1e-4f ? m.mainTextureScale.x : 1.0f,
                          std::abs(m.mainTextureScale.y) > 1e-4f ? m.mainTextureScale.y : 1.0f};
     const float copyPixels = std::hypot(map.ax, map.ay) / std::abs(tiling.x);
-    const Made* texture = Texture(m.texture, copyPixels, false);
+    Made* texture = Texture(m.texture, copyPixels, false);
     if (!texture) return false;
 
     float minX = local[0].x, maxX = local[0].x, minY = local[0].y, maxY = local[0].y;
@@ -387,6 +489,82 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     const Vector2 offset = m.mainTextureOffset;
     const auto uOf = [&](Vector2 p) { return (p.x - minX) * tiling.x + offset.x; };
     const auto vOf = [&](Vector2 p) { return (maxY - p.y) * tiling.y - offset.y; };
+
+    // Pixel for pixel: an upright, unflipped shape of one colour whose copies are as many pixels
+    // as the texture, so that each upright piece is a whole-pixel part of the texture.
+    const float copyWidth = map.ax / tiling.x;
+    const float copyHeight = -map.by / tiling.y;
+    const SDL_Color flat = ToSdl(paint.At(minY));
+    const SDL_Color flatTop = ToSdl(paint.At(maxY));
+    const bool copies = software_ && Upright(map) && copyWidth > 0.0f && copyHeight > 0.0f &&
+                        std::abs(copyWidth - static_cast<float>(texture->width)) < 1.0f &&
+                        std::abs(copyHeight - static_cast<float>(texture->height)) < 1.0f && flat.r == flatTop.r &&
+                        flat.g == flatTop.g && flat.b == flatTop.b && flat.a == flatTop.a;
+    Made& made = *texture;
+    // The top-left output pixel of copy (i, j) of the texture.
+    const auto copyOrigin = [&](int i, int j, int* ox, int* oy) {
+        *ox = static_cast<int>(std::lround(map.cx + map.ax * (minX + (static_cast<float>(i) - offset.x) / tiling.x)));
+        *oy = static_cast<int>(std::lround(map.cy + map.by * (maxY - (static_cast<float>(j) + offset.y) / tiling.y)));
+    };
+    // Output pixels x0..x1 (exclusive), y0..y1 of copy (i, j), cut to the texture.
+    const auto copyArea = [&](int ox, int oy, int x0, int x1, int y0, int y1) {
+        PixelRect source{x0 - ox, y0 - oy, x1 - x0, y1 - y0};
+        if (source.x < 0) {
+            source.w += source.x;
+            x0 -= source.x;
+            source.x = 0;
+        }
+        if (source.y < 0) {
+            source.h += source.y;
+            y0 -= source.y;
+            source.y = 0;
+        }
+        source.w = std::min(source.w, made.width - source.x);
+        source.h = std::min(source.h, made.height - source.y);
+        if (source.w > 0 && source.h > 0) CopyPixels(made, flat, source, x0, y0);
+    };
+    // Any other piece goes row by row: each run of rows whose pixel centres the piece covers
+    // from the same column to the same column is one copy.
+    const auto copyRows = [&](int i, int j, const std::vector<Vector2>& piece) {
+        int ox = 0, oy = 0;
+        copyOrigin(i, j, &ox, &oy);
+        float top = 1e30f, bottom = -1e30f;
+        for (const Vector2& p : piece) {
+            top = std::min(top, map.cy + map.by * p.y);
+            bottom = std::max(bottom, map.cy + map.by * p.y);
+        }
+        const int row0 = static_cast<int>(std::ceil(top - 0.5f));
+        const int row1 = static_cast<int>(std::ceil(bottom - 0.5f));
+        int runStart = row0, runLeft = 0, runRight = 0;
+        for (int row = row0; row <= row1; ++row) {
+            int left = 0, right = 0;
+            if (row < row1) {
+                const float y = static_cast<float>(row) + 0.5f;
+                float x0 = 1e30f, x1 = -1e30f;
+                for (size_t k = 0; k < piece.size(); ++k) {
+                    const PixelPoint a{map.cx + map.ax * piece[k].x, map.cy + map.by * piece[k].y};
+                    const Vector2& nb = piece[(k + 1) % piece.size()];
+                    const PixelPoint b{map.cx + map.ax * nb.x, map.cy + map.by * nb.y};
+                    if ((a.y <= y) == (b.y <= y)) continue;
+                    const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                }
+                if (x0 <= x1) {
+                    left = static_cast<int>(std::ceil(x0 - 0.5f));
+                    right = static_cast<int>(std::ceil(x1 - 0.5f));
+                }
+            }
+            if (row > runStart && (left != runLeft || right != runRight || row == row1)) {
+                if (runRight > runLeft) copyArea(ox, oy, runLeft, runRight, runStart, row);
+                runStart = row;
+            }
+            if (row == runStart) {
+                runLeft = left;
+                runRight = right;
+            }
+        }
+    };
 
     batch_->Use(texture->texture);
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
@@ -429,6 +607,15 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                         box = box && (std::abs(p.x - x0) < 1e-5f || std::abs(p.x - x1) < 1e-5f) &&
                               (std::abs(p.y - y0) < 1e-5f || std::abs(p.y - y1) < 1e-5f);
                     }
+                    if (box && copies) {
+                        int ox = 0, oy = 0;
+                        copyOrigin(i, j, &ox, &oy);
+                        copyArea(ox, oy, static_cast<int>(std::lround(map.cx + map.ax * x0)),
+                                 static_cast<int>(std::lround(map.cx + map.ax * x1)),
+                                 static_cast<int>(std::lround(map.cy + map.by * y1)),
+                                 static_cast<int>(std::lround(map.cy + map.by * y0)));
+                        continue;
+                    }
                     if (box) {
                         const Vector2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
                         PixelPoint corners[4];
@@ -443,6 +630,11 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                         continue;
                     }
                 }
+                if (copies) {
+                    copyRows(i, j, piece);
+                    continue;
+                }
+                batch_->Use(texture->texture);
                 const auto vertex = [&](const Vector2& p) {
                     float u = 0, v = 0;
                     uvOf(p, &u, &v);
@@ -490,6 +682,49 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     return true;
 }
 
+template <class RowColor>
+SDL_Texture* RenderSystem::Strip(SDL_Color bottom, SDL_Color top, bool upright, int height, const RowColor& rowColor) {
+    const uint32_t b = Packed(bottom), t = Packed(top);
+    StripTexture* slot = nullptr;
+    for (StripTexture& s : strips_) {
+        if (s.bottom == b && s.top == t && s.upright == upright && s.height == height) {
+            // A strip is made for a box drawn the same in two frames running: one that changes
+            // size or colour every frame would need a new strip every frame.
+            const bool running = s.lastFrame + 1 == frame_;
+            s.lastFrame = frame_;
+            if (s.texture || !running) return s.texture;
+            slot = &s;
+            break;
+        }
+    }
+    if (!slot) {
+        if (strips_.size() < kStrips) {
+            strips_.push_back({b, t, upright, height, nullptr, frame_});
+            return nullptr;
+        }
+        StripTexture* oldest = nullptr;
+        for (StripTexture& s : strips_) {
+            if (s.lastFrame + 1 < frame_ && (!oldest || s.lastFrame < oldest->lastFrame)) oldest = &s;
+        }
+        if (oldest) {
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            *oldest = {b, t, upright, height, nullptr, frame_};
+        }
+        return nullptr;
+    }
+    if (height > 8192) return nullptr;
+    Pixels p{kStripWidth, height, std::vector<uint32_t>(static_cast<size_t>(kStripWidth) * static_cast<size_t>(height))};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t c = Packed(rowColor(static_cast<float>(y))) | 0xFF000000u;
+        std::fill_n(p.argb.begin() + static_cast<std::ptrdiff_t>(y) * kStripWidth, kStripWidth, c);
+    }
+    SDL_Texture* texture = Upload(renderer_, p, false);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    slot->texture = texture;
+    return texture;
+}
+
 bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float alpha) {
     // Only the software rasteriser needs this; elsewhere triangles give the exact gradient.
     if (!software_) return false;
@@ -501,20 +736,39 @@ bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float
     const float y1 = std::round(map.cy + std::abs(map.by) * 0.5f);
     if (x1 <= x0 || y1 <= y0) return true;
     const Paint paint = PaintOf(r.material, alpha);
+    // Local +y points up the screen unless the object is flipped.
+    const bool upright = map.by < 0;
+    const auto rowColor = [&](float y) {
+        const float t = (y + 0.5f - y0) / (y1 - y0);
+        return ToSdl(paint.gradient ? Mix(paint.bottom, paint.top, upright ? 1.0f - t : t) : paint.bottom);
+    };
+    // A large opaque box is copied from a strip of its rows: the renderer's rectangle fill writes
+    // past the cache, and what is blended over the box afterwards reads it back from memory.
+    const int left = std::max(static_cast<int>(x0), clipLeft_), right = std::min(static_cast<int>(x1), clipRight_);
+    const int top = std::max(static_cast<int>(y0), clipTop_), bottom = std::min(static_cast<int>(y1), clipBottom_);
+    if (right <= left || bottom <= top) return true;
+    const bool opaque = paint.bottom.a >= 1.0f && (!paint.gradient || paint.top.a >= 1.0f);
+    if (opaque && (right - left) * (bottom - top) >= kStripArea) {
+        const int height = static_cast<int>(y1 - y0);
+        const auto fromTop = [&](float y) { return rowColor(y0 + y); };
+        if (SDL_Texture* strip = Strip(ToSdl(paint.bottom), ToSdl(paint.gradient ? paint.top : paint.bottom), upright,
+                                       height, fromTop)) {
+            for (int x = left; x < right; x += kStripWidth) {
+                const int w = std::min(kStripWidth, right - x);
+                batch_->Copy(strip, {0, top - static_cast<int>(y0), w, bottom - top}, {x, top, w, bottom - top});
+            }
+            return true;
+        }
+    }
     if (!paint.gradient) {
         FillRect(x0, y0, x1 - x0, y1 - y0, paint.bottom);
         return true;
     }
-    // Local +y points up the screen unless the object is flipped.
-    const bool upright = map.by < 0;
     float runStart = y0;
     SDL_Color run = ToSdl(paint.bottom);
     for (float y = y0; y <= y1; y += 1.0f) {
         SDL_Color c = run;
-        if (y < y1) {
-            const float t = (y + 0.5f - y0) / (y1 - y0);
-            c = ToSdl(Mix(paint.bottom, paint.top, upright ? 1.0f - t : t));
-        }
+        if (y < y1) c = rowColor(y);
         const bool same = c.r == run.r && c.g == run.g && c.b == run.b && c.a == run.a;
         if (y == y0) {
             run = c;
@@ -532,19 +786,43 @@ void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
     const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
     int size = 0;
     SDL_Texture* disc = nullptr;
+    const Paint paint = PaintOf(r.material, alpha);
+    const SDL_Color bottom = ToSdl(paint.At(-0.5f));
+    const SDL_Color top = ToSdl(paint.At(0.5f));
+    // An upright, unflipped round disc of one colour painted at its size is copied as it is.
+    const bool round = std::abs(map.ax + map.by) < 0.5f;
+    const bool flat = bottom.r == top.r && bottom.g == top.g && bottom.b == top.b && bottom.a == top.a;
+    const bool copy = software_ && Upright(map) && map.ax > 0.0f && round && flat;
     if (!r.material.texture.empty()) {
         // The texture's square holds the disc and its clear border: one texture pixel a drawn pixel.
         const float across = map.extent() + 2.0f * static_cast<float>(ProceduralTextures::kDiscPadding);
-        if (const Made* made = Texture(r.material.texture, across, true)) {
+        if (Made* made = Texture(r.material.texture, across, true)) {
+            if (copy && made->width == made->height && std::abs(static_cast<float>(made->width) - across) < 1.0f) {
+                const int x = static_cast<int>(std::lround(map.cx - static_cast<float>(made->width) * 0.5f));
+                const int y = static_cast<int>(std::lround(map.cy - static_cast<float>(made->height) * 0.5f));
+                CopyPixels(*made, bottom, {0, 0, made->width, made->height}, x, y);
+                return;
+            }
+            const float e = 0.5f * static_cast<float>(made->width) /
+                            static_cast<float>(made->width - 2 * ProceduralTextures::kDiscPadding);
+            if (software_ && flat && Resample(*made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, e, bottom)) {
+                return;
+            }
             disc = made->texture;
             size = made->width;
         }
     }
+    if (!disc && copy) {
+        const int pixels = static_cast<int>(std::lround(map.extent())) + 2 * ProceduralTextures::kDiscPadding;
+        if (Made* made = ExactDisc(pixels)) {
+            const int x = static_cast<int>(std::lround(map.cx - static_cast<float>(made->width) * 0.5f));
+            const int y = static_cast<int>(std::lround(map.cy - static_cast<float>(made->height) * 0.5f));
+            CopyPixels(*made, bottom, {0, 0, made->width, made->height}, x, y);
+            return;
+        }
+    }
     if (!disc) disc = DiscTexture(map.extent(), &size);
     if (!disc) return;
-    const Paint paint = PaintOf(r.material, alpha);
-    const SDL_Color bottom = ToSdl(paint.At(-0.5f));
-    const SDL_Color top = ToSdl(paint.At(0.5f));
     batch_->Use(disc);
     // The texture's disc sits inside a clear border; the quad grows by it so the edge lands on the unit circle.
     const float e = 0.5f * static_cast<float>(size) / static_cast<float>(size - 2 * ProceduralTextures::kDiscPadding);
@@ -553,6 +831,86 @@ void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
     const float u[4] = {0, 1, 1, 0};
     const float v[4] = {1, 1, 0, 0};
     batch_->Quad(corners, colors, u, v);
+}
+
+bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
+                            float e, SDL_Color tint) {
+    const Affine map{across.x, across.y, up.x, up.y, origin.x, origin.y};
+    const float det = map.ax * map.by - map.bx * map.ay;
+    if (std::abs(det) < 1e-6f || tint.a == 0) return true;  // edge-on or clear: nothing shows
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (const Vector2 corner : {Vector2{-e, -e}, Vector2{e, -e}, Vector2{e, e}, Vector2{-e, e}}) {
+        const PixelPoint p = map(corner);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
+    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
+    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0) return true;
+    if (!scratch_ || w > scratchWidth_ || h > scratchHeight_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(w, scratchWidth_);
+        scratchHeight_ = std::max(h, scratchHeight_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
+                                     scratchHeight_);
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
+    }
+    // Texture coordinates in texels of each output pixel's centre: the inverse of `map`, with u
+    // across from the left edge and v down from the top one.
+    const float texelsX = static_cast<float>(made.width) / (2.0f * e);
+    const float texelsY = static_cast<float>(made.height) / (2.0f * e);
+    // One pixel to the right moves u and v by these.
+    const float du = map.by / det * texelsX;
+    const float dv = map.ay / det * texelsY;
+    // Tinted pixels made already spare tinting each pixel again.
+    const std::vector<uint32_t>* texels = &made.argb;
+    bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (!white && TintedTexture(made, tint, &texels)) white = true;
+    const float texW = static_cast<float>(made.width), texH = static_cast<float>(made.height);
+    // The columns x of a row where start + x * step lies in 0..limit.
+    const auto inside = [](float start, float step, float limit, float* from, float* to) {
+        if (std::abs(step) < 1e-9f) {
+            if (start < 0.0f || start >= limit) *to = -1.0f;
+            return;
+        }
+        const float a = (0.0f - start) / step, b = (limit - start) / step;
+        *from = std::max(*from, std::min(a, b));
+        *to = std::min(*to, std::max(a, b));
+    };
+    for (int row = 0; row < h; ++row) {
+        const float px = static_cast<float>(left) + 0.5f - map.cx;
+        const float py = static_cast<float>(top + row) + 0.5f - map.cy;
+        const float u0 = (map.by * px - map.bx * py) / det * texelsX + texW * 0.5f;
+        const float v0 = -(-map.ay * px + map.ax * py) / det * texelsY + texH * 0.5f;
+        float from = 0.0f, to = static_cast<float>(w);
+        inside(u0, du, texW, &from, &to);
+        inside(v0, dv, texH, &from, &to);
+        uint32_t* out = &scratchPixels_[static_cast<size_t>(row * w)];
+        const int x0 = std::clamp(static_cast<int>(std::ceil(from)), 0, w);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(to)), x0, w);
+        std::fill(out, out + x0, 0u);
+        std::fill(out + x1, out + w, 0u);
+        for (int x = x0; x < x1; ++x) {
+            // Clamped: the ends of the run may round a hair outside the texture.
+            const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1);
+            const int tv = std::clamp(static_cast<int>(v0 + dv * static_cast<float>(x)), 0, made.height - 1);
+            uint32_t texel = (*texels)[static_cast<size_t>(tv * made.width + tu)];
+            if (!white && texel) texel = Packed(Tinted(texel, tint));
+            out[x] = texel;
+        }
+    }
+    const SDL_Rect area{0, 0, w, h};
+    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
+    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), w * 4);
+    batch_->Copy(scratch_, area, {left, top, w, h});
+    return true;
 }
 
 void RenderSystem::DrawMesh(const Renderer& r, const View& view, float alpha) {
@@ -673,6 +1031,15 @@ void RenderSystem::DrawImage(const GameObject& o, float x, float y, float w, flo
         const float left = x + (w - size) * 0.5f;
         const float top = y + (h - size) * 0.5f;
         const SDL_Color c = ToSdl(color);
+        if (software_) {
+            // Rasterised once at its size and copied: its curves are many small triangles.
+            const int pixels = std::max(1, static_cast<int>(std::lround(size)));
+            if (Made* mask = IconMask(image.icon, icon, pixels)) {
+                CopyPixels(*mask, c, {0, 0, pixels, pixels}, static_cast<int>(std::lround(left)),
+                           static_cast<int>(std::lround(top)));
+                return;
+            }
+        }
         for (size_t i = 0; i < icon.outlines.size(); ++i) {
             const Outline2D& outline = icon.outlines[i];
             pixels_.clear();
@@ -700,10 +1067,20 @@ void RenderSystem::DrawRoundedRect(float x, float y, float w, float h, float rad
     // A disc of exactly the corners' size, so each corner shows its texels one to one.
     const int pad = ProceduralTextures::kDiscPadding;
     const int size = 2 * static_cast<int>(r) + 2 * pad;
-    SDL_Texture* disc = ExactDisc(size);
-    if (!disc) return;
-    batch_->Use(disc);
+    Made* made = ExactDisc(size);
+    if (!made) return;
     const SDL_Color c = ToSdl(color);
+    if (software_) {
+        const int q = static_cast<int>(r), half = size / 2;
+        const int left = static_cast<int>(x0), top = static_cast<int>(y0);
+        const int right = static_cast<int>(x1) - q, bottom = static_cast<int>(y1) - q;
+        CopyPixels(*made, c, {pad, pad, q, q}, left, top);
+        CopyPixels(*made, c, {half, pad, q, q}, right, top);
+        CopyPixels(*made, c, {half, half, q, q}, right, bottom);
+        CopyPixels(*made, c, {pad, half, q, q}, left, bottom);
+        return;
+    }
+    batch_->Use(made->texture);
     const SDL_Color colors[4] = {c, c, c, c};
     // Each corner shows the matching quarter of the disc, from its edge (inside the clear border) to its centre.
     const float a = static_cast<float>(pad) / static_cast<float>(size);
@@ -733,15 +1110,152 @@ void RenderSystem::FillRect(float x, float y, float w, float h, const Color& c) 
 }
 
 namespace {
-SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return t;
+/// Tints remembered for each made texture.
+constexpr size_t kTints = 6;
+
+/// Rectangles that hold every pixel of `argb` that is not clear and overlap nowhere: the bounds of
+/// each patch of touching pixels, joined where bounds meet. A starry texture gives a small square a
+/// star, an opaque one a single rectangle.
+std::vector<RenderSystem::PixelRect> SolidParts(const std::vector<uint32_t>& argb, int width, int height) {
+    using Rect = RenderSystem::PixelRect;
+    std::vector<Rect> parts;
+    std::vector<uint8_t> seen(argb.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        if (seen[static_cast<size_t>(start)] || !(argb[static_cast<size_t>(start)] >> 24)) continue;
+        int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        seen[static_cast<size_t>(start)] = 1;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width, y = at / width;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                    const size_t k = static_cast<size_t>(ny * width + nx);
+                    if (seen[k] || !(argb[k] >> 24)) continue;
+                    seen[k] = 1;
+                    stack.push_back(static_cast<int>(k));
+                }
+            }
+        }
+        parts.push_back({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    }
+    // Past a few hundred patches, joining them would take longer than it saves: one rectangle.
+    if (parts.size() > 256) {
+        Rect all = parts.front();
+        for (const Rect& r : parts) {
+            const int x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
+            all = {x0, y0, std::max(all.x + all.w, r.x + r.w) - x0, std::max(all.y + all.h, r.y + r.h) - y0};
+        }
+        return {all};
+    }
+    // Overlapping bounds would draw their shared pixels twice. Near ones are joined too: a copy
+    // costs the renderer about as much as blending a few hundred more pixels.
+    constexpr long kCopyPixels = 192;
+    const auto area = [](const Rect& r) { return static_cast<long>(r.w) * static_cast<long>(r.h); };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < parts.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
+                const Rect& a = parts[i];
+                const Rect& b = parts[j];
+                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+                const Rect both{x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+                if (!overlap && area(both) - area(a) - area(b) > kCopyPixels) continue;
+                parts[i] = both;
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+    return parts;
 }
 }  // namespace
+
+SDL_Texture* RenderSystem::TintedTexture(Made& made, SDL_Color tint, const std::vector<uint32_t>** pixels) {
+    const uint32_t color = Packed(tint);
+    Tint* slot = nullptr;
+    for (Tint& t : made.tints) {
+        if (t.color == color) slot = &t;
+    }
+    if (slot) {
+        if (slot->texture) {
+            slot->lastFrame = frame_;
+            if (pixels) *pixels = &slot->argb;
+            return slot->texture;
+        }
+        if (slot->lastFrame == frame_) return nullptr;
+        const bool running = slot->lastFrame + 1 == frame_;
+        slot->lastFrame = frame_;
+        if (!running) return nullptr;
+        Pixels p{made.width, made.height, made.argb};
+        for (uint32_t& px : p.argb) px = Packed(Tinted(px, tint));
+        slot->texture = Upload(renderer_, p, !software_);
+        if (slot->texture) slot->argb = std::move(p.argb);
+        if (pixels && slot->texture) *pixels = &slot->argb;
+        return slot->texture;
+    }
+    // A new tint takes a free place, or that of the tint asked for longest ago if it was not
+    // drawn in this frame or the one before (a fading colour asks for a new tint every frame).
+    if (made.tints.size() < kTints) {
+        made.tints.push_back({color, nullptr, frame_});
+        return nullptr;
+    }
+    Tint* oldest = &made.tints.front();
+    for (Tint& t : made.tints) {
+        if (t.lastFrame < oldest->lastFrame) oldest = &t;
+    }
+    if (oldest->lastFrame + 1 >= frame_) return nullptr;
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    oldest->color = color;
+    oldest->texture = nullptr;
+    oldest->lastFrame = frame_;
+    oldest->argb.clear();
+    return nullptr;
+}
+
+void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y) {
+    if (tint.a == 0) return;
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    SDL_Texture* texture = white ? made.texture : TintedTexture(made, tint);
+    const bool modulate = !texture;
+    if (modulate) {
+        // The renderer takes the texture's colour as each copy is queued; triangles gathered
+        // before go first, as the renderer may tint their texture its own way.
+        batch_->Flush();
+        texture = made.texture;
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+    }
+    const int dx = x - source.x, dy = y - source.y;
+    for (const PixelRect& part : made.solid) {
+        const int x0 = std::max(std::max(part.x, source.x), clipLeft_ - dx);
+        const int y0 = std::max(std::max(part.y, source.y), clipTop_ - dy);
+        const int x1 = std::min(std::min(part.x + part.w, source.x + source.w), clipRight_ - dx);
+        const int y1 = std::min(std::min(part.y + part.h, source.y + source.h), clipBottom_ - dy);
+        if (x1 <= x0 || y1 <= y0) continue;
+        batch_->Copy(texture, {x0, y0, x1 - x0, y1 - y0}, {x0 + dx, y0 + dy, x1 - x0, y1 - y0});
+    }
+    if (modulate) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+}
+
+RenderSystem::Made* RenderSystem::IconMask(std::string_view name, const Icon& icon, int size) {
+    if (auto it = icons_.find(MadeKeyView{name, size, false}); it != icons_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    auto [it, added] = icons_.emplace(MadeKey{std::string(name), size, false}, Made{});
+    return Keep(it->second, CoverageMask::Fill(icon.outlines, size));
+}
 
 SDL_Texture* RenderSystem::DiscTexture(float pixels, int* size) {
     // Sizes a factor of 1.5 apart: a disc is never drawn much smaller than it was made.
@@ -759,30 +1273,50 @@ SDL_Texture* RenderSystem::DiscTexture(float pixels, int* size) {
     return t;
 }
 
-SDL_Texture* RenderSystem::ExactDisc(int size) {
+RenderSystem::Made* RenderSystem::ExactDisc(int size) {
     size = std::clamp(size, 4, 2048);
-    if (auto it = exactDiscs_.find(size); it != exactDiscs_.end()) return it->second;
-    SDL_Texture* t = Upload(renderer_, ProceduralTextures::Disc(size), false);
-    exactDiscs_[size] = t;
-    return t;
+    if (auto it = exactDiscs_.find(size); it != exactDiscs_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    return Keep(exactDiscs_[size], ProceduralTextures::Disc(size));
 }
 
-const RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
+RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
+    made.lastUsed = frame_;
+    if (p.empty()) return nullptr;
+    made.texture = Upload(renderer_, p, !software_);
+    made.width = p.width;
+    made.height = p.height;
+    if (software_) {
+        made.solid = SolidParts(p.argb, p.width, p.height);
+        made.tints.reserve(kTints);
+    }
+    made.argb = std::move(p.argb);
+    return made.texture ? &made : nullptr;
+}
+
+RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
     const bool game = library_ && library_->Has(name);
     int width = 0;
     if (game && library_->IsPainted(name)) {
-        // Smooth scaling hides a size a little off; the software renderer samples the nearest
-        // pixel, so it gets a painting within a few percent of what it draws (at most 32 steps an octave).
+        // Smooth scaling hides a size a little off. The software renderer gets a painting of the
+        // size it draws, rounded up so that whole-pixel copies of a repeating texture never leave
+        // a gap, and copies it unscaled.
+        // Past kExactWidth (a texture grown on screen) the sizes are a few percent apart, as they
+        // are for smooth scaling, so a growing texture is not painted at every pixel of its growth.
         if (software_) {
             const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
                                        static_cast<float>(TextureLibrary::kMaxWidth));
-            const int grain = std::max(1, static_cast<int>(d / 32.0f));
-            width = std::max(TextureLibrary::kMinWidth, static_cast<int>(std::lround(d / static_cast<float>(grain))) * grain);
+            const int grain = d <= kExactWidth ? 1 : static_cast<int>(d / 32.0f);
+            width = std::clamp(static_cast<int>(std::ceil((d - 0.01f) / static_cast<float>(grain))) * grain,
+                               TextureLibrary::kMinWidth, TextureLibrary::kMaxWidth);
         } else {
             width = TextureLibrary::Step(drawnWidth);
         }
     }
     if (auto it = textures_.find(MadeKeyView{name, width, disc}); it != textures_.end()) {
+        it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
     Pixels p;
@@ -792,17 +1326,30 @@ const RenderSystem::Made* RenderSystem::Texture(std::string_view name, float dra
     } else {
         p = ProceduralTextures::Make(name);
     }
-    Made made;
-    if (!p.empty()) {
-        if (disc) CutToDisc(p);
-        made.texture = Upload(renderer_, p, !software_);
-        made.width = p.width;
-        made.height = p.height;
-        made.argb = std::move(p.argb);
-    }
-    if (!made.texture) WarnOnce("No texture named", name);
-    auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, disc}, std::move(made));
-    return it->second.texture ? &it->second : nullptr;
+    if (!p.empty() && disc) CutToDisc(p);
+    // Kept even when nothing was made, so a name nobody knows is not looked for every frame.
+    auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, disc}, Made{});
+    Made* made = Keep(it->second, std::move(p));
+    if (!made) WarnOnce("No texture named", name);
+    return made;
+}
+
+void RenderSystem::ForgetUnused() {
+    // Sizes a window was dragged through, or a shape grew through, are not kept for ever.
+    if (frame_ % 60 != 0) return;
+    const auto sweep = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.lastUsed + kForgetFrames < frame_) {
+                Destroy(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(textures_);
+    sweep(icons_);
+    sweep(exactDiscs_);
 }
 
 }  // namespace engine
