@@ -1,5 +1,8 @@
 #include "art/Art.h"
 
+#include <future>
+#include <vector>
+
 #include "art/SoundSynth.h"
 #include "art/TexturePainter.h"
 #include "engine/Services.h"
@@ -17,13 +20,17 @@ engine::TextureLibrary& ArtTextures() {
 }
 
 void RegisterArt(engine::Services& services) {
+    // The sounds, the music above all, take longest to make: they are made on a second thread
+    // while this one paints the textures, and handed to the audio device here.
+    std::future<std::vector<engine::AudioClip>> sounds;
+    if (services.audio) sounds = std::async(std::launch::async, &SoundSynth::All);
     if (!services.textures) {
         services.textures = &ArtTextures();
     } else {
         TexturePainter::AddAll(*services.textures);
     }
     if (services.audio) {
-        for (const engine::AudioClip& clip : SoundSynth::All()) services.audio->AddClip(clip);
+        for (const engine::AudioClip& clip : sounds.get()) services.audio->AddClip(clip);
     }
 }
 

@@ -71,25 +71,37 @@ void AddNote(std::vector<float>& out, int rate, long start, const Voice& v, bool
     float phase = 0, phase2 = 0;
     float low = 0;  // one-pole low-pass state
     const float cutoff = 1.0f - std::exp(-kTwoPi * (800.0f + 5000.0f * v.brightness) / static_cast<float>(rate));
-    for (long i = 0; i < n; ++i) {
-        long at = start + i;
-        if (wrap) {
-            at %= size;
-        } else if (at >= size) {
-            break;
+    if (size == 0) return;
+    float fall = 1.0f;
+    const float fallStep = std::exp(-1.0f / (v.decay * static_cast<float>(rate)));
+    // The write position wraps by a compare, not a division per sample: the music is made while
+    // the first frame waits for it.
+    long at = wrap ? start % size : start;
+    for (long i = 0; i < n; ++i, ++at) {
+        if (at >= size) {
+            if (!wrap) break;
+            at = 0;
         }
         const float t = static_cast<float>(i) / static_cast<float>(rate);
-        const float f = v.frequency * (1.0f + v.vibrato * std::sin(kTwoPi * 5.5f * t));
+        const float f = v.vibrato == 0.0f ? v.frequency : v.frequency * (1.0f + v.vibrato * std::sin(kTwoPi * 5.5f * t));
+        // Phases are kept in 0..1 (no floor per sample, and no precision lost as they grow).
         phase += f / static_cast<float>(rate);
+        if (phase >= 1.0f) phase -= 1.0f;
         phase2 += f * 1.004f / static_cast<float>(rate);
-        float s = Triangle(phase);
+        if (phase2 >= 1.0f) phase2 -= 1.0f;
+        float s = 4.0f * std::abs(phase - 0.5f) - 1.0f;  // Triangle(phase)
         if (v.brightness > 0) {
-            const float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
-            const float saw2 = 2.0f * (phase2 - std::floor(phase2)) - 1.0f;
+            const float saw = 2.0f * phase - 1.0f;
+            const float saw2 = 2.0f * phase2 - 1.0f;
             s = s * (1.0f - v.brightness) + (saw + saw2) * 0.5f * v.brightness;
         }
         low += (s - low) * cutoff;
-        out[static_cast<size_t>(at)] += low * v.gain * Envelope(t, v.attack, v.decay, v.seconds);
+        // The envelope of Envelope(), with its decay kept as a running product instead of an
+        // exponential per sample.
+        const float rise = t < v.attack ? t / v.attack : 1.0f;
+        const float release = std::min(1.0f, (v.seconds - t) / 0.01f);
+        out[static_cast<size_t>(at)] += low * v.gain * rise * fall * release;
+        if (t >= v.attack) fall *= fallStep;
     }
 }
 
