@@ -21,6 +21,16 @@
 
 namespace {
 
+/// The last frame's drawing figures as counters of the benchmark.
+void ReportDrawing(benchmark::State& state, engine::SdlOffscreen& picture) {
+    const auto& stats = picture.renderSystem().stats();
+    state.counters["renderers"] = stats.renderers;
+    state.counters["labels"] = stats.labels;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["geometry_calls"] = stats.geometryCalls;
+    state.counters["copies"] = stats.copies;
+}
+
 struct DemoAt540 {
     engine::HeadlessRunner runner;
     engine::SdlOffscreen picture{540, 960};
@@ -37,12 +47,7 @@ struct DemoAt540 {
 void BM_DemoDraw540x960(benchmark::State& state) {
     DemoAt540 demo;
     for (auto _ : state) demo.picture.Draw(demo.runner.scene());
-    const auto& stats = demo.picture.renderSystem().stats();
-    state.counters["renderers"] = stats.renderers;
-    state.counters["labels"] = stats.labels;
-    state.counters["triangles"] = stats.triangles;
-    state.counters["geometry_calls"] = stats.geometryCalls;
-    state.counters["copies"] = stats.copies;
+    ReportDrawing(state, demo.picture);
 }
 BENCHMARK(BM_DemoDraw540x960)->Unit(benchmark::kMillisecond);
 
@@ -97,12 +102,7 @@ struct FullField {
 void BM_GameFullFieldDraw540x960(benchmark::State& state) {
     FullField field;
     for (auto _ : state) field.picture.Draw(field.runner.scene());
-    const auto& stats = field.picture.renderSystem().stats();
-    state.counters["renderers"] = stats.renderers;
-    state.counters["labels"] = stats.labels;
-    state.counters["triangles"] = stats.triangles;
-    state.counters["geometry_calls"] = stats.geometryCalls;
-    state.counters["copies"] = stats.copies;
+    ReportDrawing(state, field.picture);
 }
 BENCHMARK(BM_GameFullFieldDraw540x960)->Unit(benchmark::kMillisecond);
 
