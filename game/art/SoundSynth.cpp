@@ -25,18 +25,21 @@ float Noise(uint32_t& state) {
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.0f;
 }
 
-float Triangle(float phase) {
-    const float p = phase - std::floor(phase);
-    return 4.0f * std::abs(p - 0.5f) - 1.0f;
+/// A triangle wave at `p` in 0..1 of its cycle.
+float TriangleAt(float p) { return 4.0f * std::abs(p - 0.5f) - 1.0f; }
+
+float Triangle(float phase) { return TriangleAt(phase - std::floor(phase)); }
+
+/// The linear attack and the short release to zero at `length` seconds, for `t` in 0..length.
+float RiseAndRelease(float t, float attack, float length) {
+    const float rise = t < attack ? t / attack : 1.0f;
+    return rise * std::min(1.0f, (length - t) / 0.01f);
 }
 
 /// Attack, then exponential decay, with a short release to zero at `length` seconds.
 float Envelope(float t, float attack, float decay, float length) {
     if (t < 0 || t >= length) return 0.0f;
-    const float rise = t < attack ? t / attack : 1.0f;
-    const float fall = std::exp(-(t - std::min(t, attack)) / decay);
-    const float release = std::min(1.0f, (length - t) / 0.01f);
-    return rise * fall * release;
+    return RiseAndRelease(t, attack, length) * std::exp(-(t - std::min(t, attack)) / decay);
 }
 
 AudioClip Clip(const std::string& name, float seconds, int rate = SoundSynth::kSampleRate) {
@@ -89,18 +92,15 @@ void AddNote(std::vector<float>& out, int rate, long start, const Voice& v, bool
         if (phase >= 1.0f) phase -= 1.0f;
         phase2 += f * 1.004f / static_cast<float>(rate);
         if (phase2 >= 1.0f) phase2 -= 1.0f;
-        float s = 4.0f * std::abs(phase - 0.5f) - 1.0f;  // Triangle(phase)
+        float s = TriangleAt(phase);
         if (v.brightness > 0) {
             const float saw = 2.0f * phase - 1.0f;
             const float saw2 = 2.0f * phase2 - 1.0f;
             s = s * (1.0f - v.brightness) + (saw + saw2) * 0.5f * v.brightness;
         }
         low += (s - low) * cutoff;
-        // The envelope of Envelope(), with its decay kept as a running product instead of an
-        // exponential per sample.
-        const float rise = t < v.attack ? t / v.attack : 1.0f;
-        const float release = std::min(1.0f, (v.seconds - t) / 0.01f);
-        out[static_cast<size_t>(at)] += low * v.gain * rise * fall * release;
+        // Envelope(), with its decay kept as a running product instead of an exponential per sample.
+        out[static_cast<size_t>(at)] += low * v.gain * RiseAndRelease(t, v.attack, v.seconds) * fall;
         if (t >= v.attack) fall *= fallStep;
     }
 }
