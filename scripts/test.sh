@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-# Usage: scripts/test.sh [debug|release|sanitize]   (debug by default)
+# Usage: scripts/test.sh [debug|release|clang|sanitize]   (debug by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"

@@ -80,6 +80,9 @@ bool Overlaps(const Collider3D::Shape& a, const Collider3D::Shape& b) {
     return BoxBox(a, b);
 }
 
+Physics3D::Physics3D(Scene& scene) : scene_(&scene) {}
+Physics3D::~Physics3D() = default;
+
 void Physics3D::Register(Collider3D* c) {
     c->physics_ = this;
     c->serial_ = NextSerial();

@@ -30,7 +30,9 @@ private:
 
 class Physics3D {
 public:
-    explicit Physics3D(Scene& scene) : scene_(&scene) {}
+    // Out of line: the members' destructors need `Live`, which is complete only below.
+    explicit Physics3D(Scene& scene);
+    ~Physics3D();
     Vector3 gravity{0, -9.81f, 0};
     /// Moves the bodies by their velocity over `dt` and sends trigger callbacks.
     void Step(float dt);
