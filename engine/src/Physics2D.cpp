@@ -17,10 +17,13 @@
 // Box2D times every phase of every island of every step with gettimeofday for its b2Profile, which
 // the engine never reads; that alone was a seventh of a headless run. These definitions take the
 // place of the library's own (the library calls them through its symbol table), so the profile
-// reads zero and a step makes no clock calls.
+// reads zero and a step makes no clock calls. The timer's members differ between platforms; these
+// are Linux's.
+#if defined(__linux__)
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif
 
 namespace engine {
 

@@ -52,7 +52,7 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
-    Scene* scene_;
+    [[maybe_unused]] Scene* scene_;
     struct Live;
     std::vector<Collider3D*> colliders_;
     std::vector<Live> live_;
