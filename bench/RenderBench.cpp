@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "art/Art.h"
@@ -16,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
+#include "engine/Rendering.h"
 #include "engine/SdlOffscreen.h"
 #include "engine/TextRenderer.h"
 
@@ -127,6 +129,31 @@ void BM_GameFullFieldDraw1080x1920(benchmark::State& state) {
     state.counters["step_fraction"] = runner.services().time.stepFraction();
 }
 BENCHMARK(BM_GameFullFieldDraw1080x1920)->ArgName("interpolated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The interpolation's own share of that drawing: the pose of every drawn object, read three
+/// times as a frame's drawing reads it, as the drawn pose (Arg 1) or as the simulated one (Arg 0).
+void BM_FullFieldPoses(benchmark::State& state) {
+    FullField field(1080, 1920);
+    field.runner.Frames(3);
+    std::vector<const engine::Transform*> drawn;
+    for (const auto& o : field.runner.scene().objects()) {
+        if (!o->isTemplate() && o->GetComponent<engine::Renderer>()) drawn.push_back(&o->transform());
+    }
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const engine::Transform* t : drawn) {
+                if (state.range(0) == 1) {
+                    benchmark::DoNotOptimize(t->drawnPose());
+                } else {
+                    benchmark::DoNotOptimize(t->position());
+                    benchmark::DoNotOptimize(t->rotation());
+                }
+            }
+        }
+    }
+    state.counters["objects"] = static_cast<double>(drawn.size());
+}
+BENCHMARK(BM_FullFieldPoses)->ArgName("interpolated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// The game as it plays by itself from the start: the engine's frame, then the drawing, for ten
 /// simulated seconds of frames per repetition (levels arrive, the score label changes).
