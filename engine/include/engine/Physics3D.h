@@ -20,6 +20,8 @@ class Rigidbody3D : public ComponentOf<Rigidbody3D> {
 public:
     Vector3 velocity{};
     bool useGravity = false;
+    /// Drawn between its last two steps, as a Rigidbody2D (see Transform.h).
+    bool interpolate = true;
     void Awake() override;
     void OnDestroy() override;
     ~Rigidbody3D() override;
