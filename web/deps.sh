@@ -73,7 +73,7 @@ fail() {
   say "failed: $*"
   cp "$log" "$failed_log" 2>/dev/null || true
   say "last lines of $failed_log:"
-  tail -n 40 "$log" >&2 || true
+  tail -n 40 "$log" | cut -c1-300 >&2 || true
   exit 1
 }
 # Runs a step with its output in the log.
