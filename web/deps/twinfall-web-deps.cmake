@@ -18,6 +18,10 @@ endmacro()
 set(_p "${_twinfall_web_deps_prefix}/include")
 
 _twinfall_web_static(SDL2::SDL2 libSDL2.a "${_p};${_p}/SDL2")
+# SDL's web audio calls JS library functions that nothing else pulls in; their names start with '$',
+# which does not survive the quoting of a command line, so they are passed in a file.
+set_target_properties(SDL2::SDL2 PROPERTIES INTERFACE_LINK_OPTIONS
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_twinfall_web_deps_prefix}/lib/sdl2-library-funcs.json")
 _twinfall_web_static(twinfall_web::freetype libfreetype.a "${_p}/freetype2")
 _twinfall_web_static(twinfall_web::harfbuzz libharfbuzz.a "${_p}/harfbuzz")
 set_target_properties(twinfall_web::harfbuzz PROPERTIES INTERFACE_LINK_LIBRARIES twinfall_web::freetype)
