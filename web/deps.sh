@@ -291,5 +291,6 @@ rm -rf "$prefix"
 mv "$stage" "$prefix"
 # Only the current key is kept.
 find "$cache_root" -mindepth 1 -maxdepth 1 -name 'web-deps-*' ! -name "web-deps-$key" -exec rm -rf {} +
+rm -f "$failed_log"
 say "done in $((SECONDS - start)) s: deps ok"
 echo "$prefix"

@@ -1,6 +1,9 @@
 # Configure-check results of SDL2 2.26.5 under Debian's emscripten 3.1.6, so that its CMake skips
 # about 160 compile-and-link checks (each one runs emcc, wasm-ld and node: minutes on two cores).
-# web/deps.sh uses this file only with that emscripten version; regenerate with web/deps.sh --sdl-checks.
+# web/deps.sh uses this file only with that emscripten version and that SDL. To make it again, configure
+# SDL2 as web/deps.sh does but without -C, then, in its build folder:
+#   grep ':INTERNAL=' CMakeCache.txt | grep -v '^CMAKE_\|^_\|ADVANCED\|^//\|^FIND_PACKAGE\|^SDL_TESTS' |
+#     sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
 set(HAVE_ABS "1" CACHE INTERNAL "")
 set(HAVE_ACOS "1" CACHE INTERNAL "")
 set(HAVE_ACOSF "1" CACHE INTERNAL "")
