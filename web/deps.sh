@@ -67,8 +67,16 @@ work=$(mktemp -d "$cache_root/.web-deps-$key.tmp.XXXXXX")
 stage=$work/prefix
 log=$work/build.log
 failed_log=$cache_root/web-deps-$key.failed.log
-cleanup() { rm -rf "$work"; }
+pids=()
+cleanup() {
+  # An interrupted run stops its side-by-side builds and leaves no prefix behind.
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() {
   say "failed: $*"
   cp "$log" "$failed_log" 2>/dev/null || true
@@ -215,7 +223,6 @@ sqlite_amalgamation() {
 
 # Independent builds side by side; each one's output in its own log, gathered in the main log.
 say "building SDL2, FreeType, Box2D, fmt, spdlog and the SQLite amalgamation"
-pids=()
 names=()
 run_bg() { local name=$1; shift; "$@" & pids+=($!); names+=("$name"); }
 run_bg sdl2 cmake_lib sdl2 "$src_sdl2" "${sdl2_args[@]}"
