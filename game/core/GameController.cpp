@@ -445,6 +445,9 @@ void GameController::GameOver() {
     SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(AppSettings::BestLevel()), GameTexts::STRING_BESTLEVEL()}));
     // 4.
     for (const auto* button : {&RestartButton, &QuitButton, &MenuButton}) {
+        // Where the platform cannot quit (a web page), no quit is offered.
+        const engine::Application* app = services().app;
+        if (button == &QuitButton && app && !app->CanQuit()) continue;
         if (engine::Button* b = button->get()) b->gameObject().SetActive(true);
     }
     // 5.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/GameController.h"
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Physics2D.h"
 #include "engine/Physics3D.h"
@@ -434,6 +435,11 @@ void BuildGameScene(Scene& scene) {
     adLife.CancelButton->AddListener([overlay] { if (overlay) overlay->StartGameOver(); });
     adLife.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
     adLife.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
+    // Where the platform cannot quit (a web page), no panel offers it.
+    if (const engine::Application* app = scene.services().app; app && !app->CanQuit()) {
+        pauseMenu.QuitButton->gameObject().SetActive(false);
+        adLife.QuitButton->gameObject().SetActive(false);
+    }
 
     // ---- field edges ----
     // The boundary holds every spawn row (levels reach about 65 units above the row) and ends a little

@@ -281,6 +281,29 @@ TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
     EXPECT_FALSE(Shown("AdMenuUI")) << "the countdown grants nothing after giving up";
 }
 
+TEST_F(PlayerTest, WhereThePlatformCannotQuitNoScreenOfTheRunOffersIt) {
+    for (const bool canQuit : {true, false}) {
+        SCOPED_TRACE(canQuit ? "a desktop" : "a web page");
+        runner.app().canQuit = canQuit;
+        GameController& gc = Play(0);
+        Press("PauseButton");
+        runner.Seconds(0.1);
+        EXPECT_TRUE(Shown("PauseMenuButton"));
+        EXPECT_EQ(Shown("PauseQuitButton"), canQuit);
+        Press("ResumeButton");
+        runner.Seconds(0.1);
+        Touch("Grass", Angel());
+        EXPECT_TRUE(Shown("AdMenuButton"));
+        EXPECT_EQ(Shown("AdQuitButton"), canQuit);
+        Press("CancelButton");
+        runner.Seconds(1.6);
+        ASSERT_TRUE(gc.IsGameOver());
+        EXPECT_TRUE(Shown("RestartButton"));
+        EXPECT_TRUE(Shown("MenuButton"));
+        EXPECT_EQ(Shown("QuitButton"), canQuit);
+    }
+}
+
 TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     Play(0);
     Touch("Grass", Angel());
