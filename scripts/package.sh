@@ -51,13 +51,14 @@ rm -f "$build"/twinfall_*.deb
 deb=$(ls "$build"/twinfall_*.deb)
 
 step "desktop-file-validate"
-desktop=$(ls "$build"/packaging/*.desktop)
-out=$(desktop-file-validate "$desktop" 2>&1) || { echo "$out"; exit 1; }
+# It prints nothing when it finds nothing; any remark fails.
+out=$(desktop-file-validate "$build"/packaging/*.desktop 2>&1) || { echo "$out"; exit 1; }
 [ -z "$out" ] || { echo "$out"; echo "desktop-file-validate has remarks" >&2; exit 1; }
-echo "$(basename "$desktop"): no error, no warning"
+echo "$(cd "$build"/packaging && ls ./*.desktop): no error, no warning"
 
-step "appstreamcli validate --no-net"
-appstreamcli validate --no-net "$build"/packaging/*.metainfo.xml
+step "appstreamcli validate --no-net --strict"
+# --strict fails on errors, warnings and infos alike; the addresses are not fetched (--no-net).
+appstreamcli validate --no-net --strict "$build"/packaging/*.metainfo.xml
 
 step "lintian"
 # Errors and warnings fail; notes (I:) are shown.
