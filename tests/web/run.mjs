@@ -1,0 +1,193 @@
+// Browser tests of the web build: the site (build/web/site, made by scripts/web.sh) served on a free
+// port of 127.0.0.1 and played in headless Chromium, at a phone's size with touch and at 540 x 960.
+//
+//   node tests/web/run.mjs [--site DIR] [--only TEXT]
+//
+// Each test has its own time limit. The last line printed is "N passed, N failed"; the exit status is
+// 1 when any failed. The server and the browser are stopped whatever happens.
+
+import { mkdirSync, writeFileSync, existsSync } from 'node:fs';
+import path from 'node:path';
+import process from 'node:process';
+
+import {
+  PHONE, START_BUTTON, TALL, defaultSite, frameCount, framesDuring, launchBrowser, openPage, pictureStats, repo,
+  sceneName, sleep, startServer, storeGet, tap, waitFirstFrame, waitFor,
+} from './lib.mjs';
+
+const args = process.argv.slice(2);
+const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
+const site = path.resolve(option('--site') || defaultSite);
+const only = option('--only');
+const shots = path.join(repo, 'build', 'web', 'screenshots');
+
+/// A picture counts as drawn when it has many colours and is not nearly all black.
+const MIN_COLOURS = 200;
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+/// Saves a screenshot of the page and fails when it looks blank.
+async function screenshot(page, name) {
+  mkdirSync(shots, { recursive: true });
+  const png = Buffer.from(await page.screenshot({ type: 'png' }));
+  const file = path.join(shots, name);
+  writeFileSync(file, png);
+  const stats = pictureStats(png);
+  check(stats.colours >= MIN_COLOURS && stats.lit > 0.05,
+        `${name} looks blank: ${stats.colours} colours, ${(stats.lit * 100).toFixed(1)} % lit`);
+  return `${path.relative(repo, file)}: ${stats.width}x${stats.height}, ${stats.colours} colours`;
+}
+
+/// The page is up: the first frame has been reported and frames keep coming on the start menu.
+async function expectRunningMenu(page) {
+  await waitFirstFrame(page);
+  const frames = await framesDuring(page, 1000);
+  check(frames >= 20, `only ${frames} frames in 1 s on the menu`);
+  const scene = await sceneName(page);
+  check(scene === 'StartGameUI', `the first scene is "${scene}", not "StartGameUI"`);
+  return frames;
+}
+
+async function tapStartGame(page, touch) {
+  await tap(page, START_BUTTON, touch);
+  await waitFor('GameScene after tapping START GAME', async () => (await sceneName(page)) === 'GameScene', 10000);
+  const frames = await framesDuring(page, 1000);
+  check(frames >= 20, `only ${frames} frames in 1 s of the run`);
+  return frames;
+}
+
+// The tests share one server and, at each size, one page, in this order: a test builds on the
+// state the one before it left (the run started, the record stored, the service worker installed).
+const state = {};
+
+const tests = [
+  {
+    name: 'phone 390x844: the page fills the screen and draws its first frame',
+    seconds: 60,
+    async run() {
+      state.phone = await openPage(state.browser, PHONE);
+      const { page } = state.phone;
+      const response = await page.goto(state.server.url, { waitUntil: 'load' });
+      check(response.ok(), `the page answered ${response.status()}`);
+      const frames = await expectRunningMenu(page);
+      const layout = await page.evaluate(() => {
+        const c = document.getElementById('canvas').getBoundingClientRect();
+        const e = document.scrollingElement;
+        return { w: c.width, h: c.height, scrollW: e.scrollWidth, scrollH: e.scrollHeight, iw: innerWidth, ih: innerHeight,
+                 loader: getComputedStyle(document.getElementById('loader')).display };
+      });
+      check(layout.w === 390 && layout.h === 844, `the canvas is ${layout.w}x${layout.h} CSS pixels, not 390x844`);
+      check(layout.scrollW <= layout.iw && layout.scrollH <= layout.ih, 'the page scrolls');
+      await waitFor('the loading screen to go', () => page.evaluate(
+        () => getComputedStyle(document.getElementById('loader')).display === 'none'), 3000);
+      const shot = await screenshot(page, 'menu-390x844.png');
+      return `${frames} frames/s on the menu; ${shot}`;
+    },
+  },
+  {
+    name: 'phone 390x844: a tap on START GAME starts a run',
+    seconds: 30,
+    async run() {
+      const { page } = state.phone;
+      const frames = await tapStartGame(page, true);
+      await sleep(1500);  // the first walls are on their way
+      const shot = await screenshot(page, 'run-390x844.png');
+      return `${frames} frames/s in GameScene; ${shot}`;
+    },
+  },
+  {
+    name: 'phone 390x844: the best score of a finished run is still there after a reload',
+    seconds: 180,
+    async run() {
+      const { page } = state.phone;
+      // No one steers: the figures hit the walls, the continue offer counts down and continues once,
+      // the next loss ends the run, and the record is written.
+      const before = await storeGet(page, 'best_score');
+      check(before === 0, `a fresh profile already has a best score of ${before}`);
+      const best = await waitFor('a stored best score after the run', async () => {
+        const v = await storeGet(page, 'best_score');
+        return v > 0 ? v : 0;
+      }, 160000, 500);
+      await sleep(1000);  // the store is written to IndexedDB in the background
+      await page.reload({ waitUntil: 'load' });
+      await expectRunningMenu(page);
+      const after = await storeGet(page, 'best_score');
+      check(after === best, `best_score is ${after} after the reload, ${best} before`);
+      return `best_score ${best} before and after the reload`;
+    },
+  },
+  {
+    name: '540x960: the page draws its first frame and a click on START GAME starts a run',
+    seconds: 60,
+    async run() {
+      state.tall = await openPage(state.browser, TALL);
+      const { page } = state.tall;
+      await page.goto(state.server.url, { waitUntil: 'load' });
+      const menu = await expectRunningMenu(page);
+      const shot = await screenshot(page, 'menu-540x960.png');
+      const run = await tapStartGame(page, false);
+      await sleep(1500);
+      const runShot = await screenshot(page, 'run-540x960.png');
+      return `${menu} frames/s on the menu, ${run} in the run; ${shot}; ${runShot}`;
+    },
+  },
+  {
+    name: 'phone 390x844: with the server stopped the service worker serves the game',
+    seconds: 60,
+    async run() {
+      const { page } = state.phone;
+      await waitFor('the service worker to control the page',
+                    () => page.evaluate(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller)), 20000);
+      await state.server.stop();
+      const response = await page.reload({ waitUntil: 'load' });
+      check(response && response.fromServiceWorker(), 'the page did not come from the service worker');
+      await expectRunningMenu(page);
+      const frames = await frameCount(page);
+      return `offline reload drew ${frames} frames`;
+    },
+  },
+];
+
+function withTimeout(promise, seconds) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`took longer than ${seconds} s`)), seconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+async function main() {
+  let passed = 0, failed = 0;
+  const chosen = tests.filter((t) => !only || t.name.includes(only));
+  try {
+    check(existsSync(path.join(site, 'index.html')), `no site at ${site}: build it with scripts/web.sh`);
+    state.server = await startServer(site);
+    state.browser = (state.launched = await launchBrowser()).browser;
+    for (const test of chosen) {
+      const started = Date.now();
+      try {
+        const note = await withTimeout(test.run(), test.seconds);
+        ++passed;
+        console.log(`PASS ${test.name} (${((Date.now() - started) / 1000).toFixed(1)} s)${note ? `\n     ${note}` : ''}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAIL ${test.name} (${((Date.now() - started) / 1000).toFixed(1)} s)\n     ${error.message}`);
+        for (const view of [state.phone, state.tall]) {
+          if (view) for (const line of view.log.slice(-8)) console.log(`     | ${line}`);
+        }
+      }
+    }
+  } catch (error) {
+    console.log(`ERROR ${error.message}`);
+    failed += Math.max(1, chosen.length - passed - failed);
+  } finally {
+    if (state.launched) await state.launched.close().catch(() => {});
+    if (state.server) await state.server.stop().catch(() => {});
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+await main();
