@@ -10,7 +10,9 @@
 #include "WindowMode.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/SqliteStore.h"
+#include "engine/WebPage.h"
 #include "art/Art.h"
 #include "online/OnlineServices.h"
 #include "scenes/Scenes.h"
@@ -223,6 +225,12 @@ int Main(int argc, char** argv) {
         std::cerr << "twinfall: " << parsed.error << "\n";
         PrintUsage(std::cerr);
         return 2;
+    }
+    if constexpr (engine::platform::kWeb) {
+        // In the browser the records are read from the page's storage first; the game starts
+        // when they are in, and its frames then belong to the browser.
+        engine::web::LoadPersistentFiles([options = parsed.options] { Run(options); });
+        return 0;
     }
     const int status = Run(parsed.options);
     // Completions of the online sign-in may still be on their way; let them finish before exit.

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/WebPage.h"
 #include "engine/SdlApplication.h"
 #include "engine/SdlOffscreen.h"
 #include "engine/SdlWindowRunner.h"
@@ -36,13 +38,37 @@ engine::FontFace FaceForLanguage() {
 }
 
 /// TWINFALL_FONT names a font file to use instead of looking for Noto Sans CJK.
+/// In the browser: the fonts the page brings, cut down to the game's texts (web/make-fonts.py).
 engine::FontSettings Fonts() {
     engine::FontSettings fonts;
+    if constexpr (engine::platform::kWeb) {
+        fonts.useFontconfig = false;
+        fonts.searchList = {"/fonts/TwinfallCJK-Regular.ttc"};
+        fonts.fallbackList = {"/fonts/TwinfallLatin-Regular.ttf"};
+        return fonts;
+    }
     if (const char* file = std::getenv("TWINFALL_FONT"); file && *file) fonts.fontFile = file;
     return fonts;
 }
 
 }  // namespace
+
+/// The browser: the runner lives as long as the page and the browser calls its frames.
+int RunInPage(const Options& options, engine::SdlWindowOptions wo) {
+    auto* runner = new engine::SdlWindowRunner(std::move(wo));
+    if (!runner->ok()) {
+        std::cerr << "twinfall: " << runner->error() << "\n";
+        delete runner;
+        return 2;
+    }
+    const std::string scene = PrepareGame(options, runner->engine(), runner->services(), runner->app());
+    if (scene.empty()) return 2;
+    runner->text().SetFace(FaceForLanguage());
+    runner->Load(scene);
+    engine::web::Expose(*runner);
+    engine::web::RunFrames([runner] { return runner->Step(); });
+    return 0;
+}
 
 int RunWindow(const Options& options) {
     engine::SdlWindowOptions wo;
@@ -52,6 +78,7 @@ int RunWindow(const Options& options) {
     wo.dataDir = options.dataDir;
     wo.seed = options.seed;
     wo.fonts = Fonts();
+    if constexpr (engine::platform::kWeb) return RunInPage(options, std::move(wo));
     engine::SdlWindowRunner runner(wo);
     if (!runner.ok()) {
         std::cerr << "twinfall: " << runner.error() << "\n";

@@ -7,7 +7,7 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev
-  libfontconfig-dev fonts-noto-cjk fonts-dejavu-core
+  libfontconfig-dev fonts-noto-cjk fonts-dejavu-core python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -5,6 +5,7 @@
 
 #include "art/SoundSynth.h"
 #include "art/TexturePainter.h"
+#include "engine/Platform.h"
 #include "engine/Services.h"
 #include "engine/TextureLibrary.h"
 
@@ -21,9 +22,10 @@ engine::TextureLibrary& ArtTextures() {
 
 void RegisterArt(engine::Services& services) {
     // The sounds, the music above all, take longest to make: they are made on a second thread
-    // while this one paints the textures, and handed to the audio device here.
+    // while this one paints the textures (where there are threads), and handed to the audio
+    // device here.
     std::future<std::vector<engine::AudioClip>> sounds;
-    if (services.audio) sounds = std::async(std::launch::async, &SoundSynth::All);
+    if (services.audio) sounds = engine::platform::Background(&SoundSynth::All);
     if (!services.textures) {
         services.textures = &ArtTextures();
     } else {

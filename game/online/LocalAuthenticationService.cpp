@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace twinfall {
 
@@ -53,12 +54,27 @@ void LocalAuthenticationService::SignInWithCredentialAsync(const Credential& cre
     });
 }
 
+void LocalAuthenticationService::RunGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("An authentication service handler failed: ") + error.what());
+    } catch (...) {
+        engine::Log::Error("An authentication service handler failed");
+    }
+}
+
 void LocalAuthenticationService::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
 void LocalAuthenticationService::Post(std::function<void()> work) {
+    if constexpr (!engine::platform::kHasThreads) {
+        // No second thread to complete on: the completion runs now, on the caller's thread.
+        RunGuarded(work);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(work));
@@ -77,13 +93,7 @@ void LocalAuthenticationService::Work() {
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        try {
-            work();
-        } catch (const std::exception& error) {
-            engine::Log::Error(std::string("An authentication service handler failed: ") + error.what());
-        } catch (...) {
-            engine::Log::Error("An authentication service handler failed");
-        }
+        RunGuarded(work);
         lock.lock();
         busy_ = false;
         if (queue_.empty()) idle_.notify_all();

@@ -40,6 +40,7 @@ public:
 private:
     void Post(std::function<void()> work);
     void Work();
+    static void RunGuarded(const std::function<void()>& work);
 
     CodeRedeemer redeem_;
     std::mutex mutex_;

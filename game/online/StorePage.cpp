@@ -1,11 +1,13 @@
 #include "online/StorePage.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -18,7 +20,9 @@
 #error "TWINFALL_APPLICATION_ID and TWINFALL_STORE_WEB_HOST are build settings (see game/menus.cmake)"
 #endif
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace twinfall {
 
@@ -42,6 +46,7 @@ bool ValidScheme(std::string_view scheme) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 /// Runs `argv` without a shell and returns what it wrote to its standard output, or nothing when it
 /// could not be started, did not finish within `limit` or ended with a failure.
 bool RunAndRead(char* const argv[], std::chrono::milliseconds limit, std::string& out) {
@@ -83,6 +88,7 @@ bool RunAndRead(char* const argv[], std::chrono::milliseconds limit, std::string
     }
     return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 }  // namespace
 
@@ -105,6 +111,10 @@ bool StorePage::Open(engine::Application& app, const std::string& url) {
 
 bool StorePage::DesktopHasSchemeHandler(std::string_view scheme) {
     if (!ValidScheme(scheme)) return false;
+#ifdef __EMSCRIPTEN__
+    // A web page cannot ask which schemes the device opens: only the web address is tried there.
+    return false;
+#else
     std::string program = "xdg-mime";
     std::string query = "query";
     std::string kind = "default";
@@ -116,6 +126,7 @@ bool StorePage::DesktopHasSchemeHandler(std::string_view scheme) {
         if (!std::isspace(static_cast<unsigned char>(c))) return true;
     }
     return false;
+#endif
 }
 
 }  // namespace twinfall

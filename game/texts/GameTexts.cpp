@@ -1,5 +1,7 @@
 #include "texts/GameTexts.h"
 
+#include <vector>
+
 #include <array>
 #include <mutex>
 #include <utility>
@@ -527,6 +529,48 @@ void GameTexts::SetLanguageSource(std::function<std::string()> source) {
 }
 
 LanguageEntry GameTexts::CurrentLanguage() { return LanguageEntryFor(ReadReport()); }
+
+std::vector<std::string> GameTexts::AllTexts(LanguageEntry entry) {
+    // Every column above: a text added to the game belongs here too, or the browser build's
+    // cut-down fonts will not hold its characters.
+    static const Column* const kAll[] = {
+        &kGameover,
+        &kBestscore,
+        &kBestlevel,
+        &kQuit,
+        &kAdResume,
+        &kAdCancel,
+        &kAdQuestion,
+        &kResume,
+        &kStartGame,
+        &kSound,
+        &kMusic,
+        &kVibration,
+        &kBack,
+        &kNewLevels,
+        &kStandardLevels,
+        &kSettings,
+        &kShop,
+        &kMenu,
+        &kRestart,
+        &kScore,
+        &kPointsLeft,
+        &kLives,
+        &k1Live,
+        &kLevel,
+        &kInfo1,
+        &kInfo2,
+        &kInfo3,
+        &kInfo4,
+        &kRatingText,
+        &kRatingButtonText,
+        &kCloseRatingButtonText,
+        &kLaterRatingButtonText,
+    };
+    std::vector<std::string> out;
+    for (const Column* column : kAll) out.emplace_back((*column)[IndexOf(entry)]);
+    return out;
+}
 
 std::string GameTexts::STRING_GAMEOVER() { return Select(kGameover); }
 std::string GameTexts::STRING_BESTSCORE() { return Select(kBestscore); }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "texts/LanguageEntry.h"
 
@@ -20,6 +21,9 @@ public:
 
     /// The entry the language source reports right now (a source that throws counts as English).
     static LanguageEntry CurrentLanguage();
+
+    /// Every text of one language, in no particular order (what the cut-down fonts must hold).
+    static std::vector<std::string> AllTexts(LanguageEntry entry);
 
     /// Game-over label of the game scene.
     static std::string STRING_GAMEOVER();

@@ -15,7 +15,7 @@
 // wait that follows another wait on the same clock counts from when the first was due, so ten
 // waits of 0.1 s take one second whatever the frame rate (each step still needs a frame).
 
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <exception>
 #include <utility>
 

@@ -2,7 +2,7 @@
 // A loaded scene: its objects, templates, physics worlds and running routines. The Engine drives
 // it through the phases of a frame; game code uses the queries and the object operations.
 
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <memory>
 #include <string>
 #include <string_view>

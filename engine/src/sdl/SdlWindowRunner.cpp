@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/RenderSystem.h"
 #include "engine/SdlApplication.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlInput.h"
 #include "engine/SqliteStore.h"
+#include "engine/WebPage.h"
 
 namespace engine {
 
@@ -41,8 +42,7 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {
     // Finding and opening the fonts (fontconfig, FreeType) needs nothing from SDL's video, so it
     // runs while the window and its renderer are made, which take the longest.
-    auto fonts = std::async(std::launch::async,
-                            [settings = options_.fonts] { return std::make_unique<TextRenderer>(settings); });
+    auto fonts = platform::Background([settings = options_.fonts] { return std::make_unique<TextRenderer>(settings); });
     const auto waitForFonts = [&] {
         text_ = fonts.get();
         if (!text_->ok()) error_ = text_->error();
@@ -64,7 +64,8 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Debug(std::string("No gamepads: ") + SDL_GetError());
 
     // Hidden until the fonts are known to work, so a missing font never flashes an empty window.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    // In the browser the page sizes the canvas and the frame loop its backing store (see Step).
+    Uint32 flags = platform::kWeb ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     int width = options_.width;
     int height = options_.height;
     if (options_.fullscreen) {
@@ -116,6 +117,8 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
         if (dir.back() != '/') dir += '/';
         store_ = std::make_unique<SqliteStore>(dir + "twinfall.db");
     }
+    // In the browser the file lives in IndexedDB and every write is also written back there.
+    store_ = web::Persisting(std::move(store_));
     input_ = std::make_unique<SdlInput>(services_.input);
     app_ = std::make_unique<SdlApplication>(input_.get());
     // The sound device opens after the first frame is on screen: failing over to the dummy
@@ -172,7 +175,9 @@ void SdlWindowRunner::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SetFocus(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // A hidden window (a minimised one, a page in a background tab) counts as one that lost
+            // the focus.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 engine_->SetFocus(false);
                 input_->ReleaseHeld();
             }
@@ -201,6 +206,9 @@ bool SdlWindowRunner::Step() {
     if (!ok()) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    // A phone at three pixels a point would draw nine times the pixels for a picture the eye
+    // barely tells apart: the backing store stops at twice the page's size and a full-HD picture.
+    if (int w = 0, h = 0; web::FitCanvas(2.0, 1080.0 * 1920.0, w, h)) SDL_SetWindowSize(window_, w, h);
     UpdateGeometry();
     const auto now = std::chrono::steady_clock::now();
     float dt = frames_ == 0 ? 1.0f / 60.0f : static_cast<float>(Milliseconds(now - lastFrame_) / 1000.0);
@@ -220,9 +228,10 @@ bool SdlWindowRunner::Step() {
             "First frame on screen %.1f ms after opening (fonts loaded; drawing it took %.1f ms, %dx%d pixels)",
             firstFrameMs_, Milliseconds(std::chrono::steady_clock::now() - now), w, h);
         Log::Debug(line);
+        web::FirstFrameShown();
         audio_->OpenNow();
     }
-    if (!vsync_) {
+    if (!vsync_ && !platform::kWeb) {
         // Without vsync, hold the loop near 60 frames a second instead of spinning.
         const double spent = Milliseconds(std::chrono::steady_clock::now() - now);
         if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
