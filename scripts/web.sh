@@ -16,7 +16,7 @@ cd "$repo"
 jobs="${JOBS:-6}"
 site="build/web/site"
 app="${TWINFALL_WEB_APP:-build/web/app}"
-icon_build="build/web-icon"
+native_build="build/web-native"
 
 # Installs the Debian packages given, if any is missing (as scripts/install-deps.sh does).
 need_packages() {
@@ -59,12 +59,16 @@ need_chromium() {
   [ -x /usr/bin/chromium ] || need_packages chromium
 }
 
-build_icons() {
-  if [ ! -f "$icon_build/build.ninja" ]; then
-    cmake -S . -B "$icon_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The native tools the site needs: the icon renderer, and the fonts cut down to the game's texts
+# (the web build preloads them).
+build_native() {
+  if [ ! -f "$native_build/build.ninja" ]; then
+    cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DTWINFALL_BUILD_TESTS=OFF -DTWINFALL_BUILD_BENCH=OFF >/dev/null
   fi
-  cmake --build "$icon_build" --target twinfall_icon -j "$jobs"
+  local targets=(twinfall_icon)
+  [ -n "${TWINFALL_WEB_APP:-}" ] || targets+=(twinfall_web_fonts)
+  cmake --build "$native_build" --target "${targets[@]}" -j "$jobs"
 }
 
 build_game() {
@@ -72,7 +76,7 @@ build_game() {
   local prefix
   prefix="$(web/deps.sh | tail -n 1)"
   [ -d "$prefix" ] || { echo "web.sh: web/deps.sh printed \"$prefix\", which is no folder" >&2; exit 1; }
-  cmake --preset web -DTWINFALL_WEB_DEPS="$prefix"
+  cmake --preset web -DTWINFALL_WEB_DEPS="$prefix" -DTWINFALL_WEB_FONTS_DIR="$repo/$native_build/web-fonts"
   cmake --build --preset web -j "$jobs"
 }
 
@@ -94,12 +98,10 @@ assemble_site() {
   sed "s|/\*twinfall-sizes\*/|\"twinfall.wasm\": $wasm_size, \"twinfall.data\": $data_size|" "$app/index.html" \
     >"$site/index.html"
 
-  local icon="$icon_build/tools/twinfall_icon"
+  local icon="$native_build/tools/twinfall_icon"
   "$icon" 180 "$site/icons/icon-180.png"
   "$icon" 192 "$site/icons/icon-192.png"
   "$icon" 512 "$site/icons/icon-512.png"
-  # The figures lie inside the middle 80 % circle, the part a launcher keeps of a maskable icon.
-  cp "$site/icons/icon-512.png" "$site/icons/icon-maskable-512.png"
 
   local version
   version=$(cd "$site" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
@@ -118,11 +120,9 @@ command="${1:-build}"
 case "$command" in
   build)
     need_packages cmake ninja-build gzip
-    if [ -z "${TWINFALL_WEB_APP:-}" ]; then
-      need_packages emscripten
-      build_game
-    fi
-    build_icons
+    [ -n "${TWINFALL_WEB_APP:-}" ] || need_packages emscripten python3-fonttools fonts-noto-cjk fonts-dejavu-core
+    build_native
+    [ -n "${TWINFALL_WEB_APP:-}" ] || build_game
     assemble_site
     ;;
   serve)

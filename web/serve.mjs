@@ -1,8 +1,9 @@
 // Serves the web build's site folder on 127.0.0.1 for playing and testing.
 //
-//   node web/serve.mjs [--port PORT] [--root DIR]
+//   node web/serve.mjs [--port PORT] [--root DIR] [--log]
 //
-// Port 0 picks a free port. The first line on stdout is "serving DIR at http://127.0.0.1:PORT/".
+// Port 0 picks a free port. The first line on stdout is "serving DIR at http://127.0.0.1:PORT/";
+// with --log every answer follows as a line of JSON: method, path, status, encoding, body bytes.
 // Only files under the site folder are served (no "..", no hidden files, no links out of it), with
 // their MIME types (application/wasm for the game's code, which streaming compilation needs). A
 // precompressed FILE.gz beside a file is sent with Content-Encoding: gzip to a client that accepts
@@ -31,10 +32,12 @@ const TYPES = {
 };
 
 function parseArguments(argv) {
-  const options = { port: 8080, root: 'build/web/site' };
+  const options = { port: 8080, root: 'build/web/site', log: false };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if ((a === '--port' || a === '--root') && i + 1 < argv.length) {
+    if (a === '--log') {
+      options.log = true;
+    } else if ((a === '--port' || a === '--root') && i + 1 < argv.length) {
       options[a.slice(2)] = argv[++i];
     } else {
       throw new Error(`unknown argument "${a}" (use --port PORT --root DIR)`);
@@ -124,6 +127,8 @@ async function handle(root, request, response) {
   headers['Content-Length'] = info.size;
   response.writeHead(200, headers);
   if (request.method === 'HEAD') return response.end();
+  response.sentEncoding = encoding;
+  response.sentBytes = info.size;
   createReadStream(file).on('error', () => response.destroy()).pipe(response);
 }
 
@@ -134,6 +139,12 @@ async function main() {
     throw new Error(`no site folder at ${options.root} (build it with scripts/web.sh)`);
   }
   const server = createServer((request, response) => {
+    if (options.log) {
+      response.on('finish', () => {
+        console.log(JSON.stringify({ method: request.method, path: request.url, status: response.statusCode,
+                                     encoding: response.sentEncoding || null, bytes: response.sentBytes || 0 }));
+      });
+    }
     handle(root, request, response).catch((error) => {
       console.error(error);
       if (!response.headersSent) send(response, 500, 'server error');

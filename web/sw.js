@@ -10,15 +10,16 @@
 'use strict';
 
 const VERSION = 'twinfall-sw-version';
-const FILES = ['./', 'index.html', 'twinfall.js', 'twinfall.wasm', 'twinfall.data', 'manifest.webmanifest',
-               'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'];
+const FILES = ['./', 'twinfall.js', 'twinfall.wasm', 'twinfall.data', 'manifest.webmanifest',
+               'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png'];
 const CACHE = 'twinfall-' + VERSION;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the browser's HTTP cache, so a new version never keeps an older file.
-    await cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })));
+    // Asked again of the server, so a new version never keeps an older file; the files the page
+    // has just loaded come back as "not modified" from the browser's HTTP cache, not twice.
+    await cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });
@@ -37,8 +38,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    // A page load is answered with this version's page, whatever its query.
-    const key = request.mode === 'navigate' ? 'index.html' : request;
+    // A page load ("/", "/index.html", with any query) is answered with this version's page.
+    const key = request.mode === 'navigate' ? './' : request;
     const kept = await cache.match(key, { ignoreSearch: true });
     if (kept) return kept;
     return fetch(request);

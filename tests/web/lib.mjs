@@ -23,18 +23,31 @@ export const START_BUTTON = { x: 0, y: 170 };
 
 // ---- the site server ----
 
-/// Starts web/serve.mjs on `port` (0: a free one) and resolves when it listens.
-export function startServer(root, port = 0) {
+/// Starts web/serve.mjs on `port` (0: a free one) and resolves when it listens. With `onAnswer`
+/// the server logs its answers, and each is handed over as an object (see serve.mjs).
+export function startServer(root, port = 0, onAnswer = null) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'web', 'serve.mjs'), '--root', root, '--port', String(port)],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    const argv = [path.join(repo, 'web', 'serve.mjs'), '--root', root, '--port', String(port)];
+    if (onAnswer) argv.push('--log');
+    const child = spawn(process.execPath, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error('the server did not start in 10 s')); }, 10000);
+    let listening = false;
+    let pending = '';
     child.stdout.on('data', (chunk) => {
+      if (listening) {
+        pending += chunk;
+        const lines = pending.split('\n');
+        pending = lines.pop();
+        for (const line of lines) if (line.trim() && onAnswer) onAnswer(JSON.parse(line));
+        return;
+      }
       out += chunk;
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
       if (m) {
+        listening = true;
+        pending = out.slice(out.indexOf('\n') + 1);
         clearTimeout(timer);
         const stopped = new Promise((done) => child.once('exit', done));
         resolve({

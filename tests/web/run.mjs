@@ -6,7 +6,8 @@
 // Each test has its own time limit. The last line printed is "N passed, N failed"; the exit status is
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
-import { mkdirSync, writeFileSync, existsSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 
@@ -131,6 +132,56 @@ const tests = [
       await sleep(1500);
       const runShot = await screenshot(page, 'run-540x960.png');
       return `${menu} frames/s on the menu, ${run} in the run; ${shot}; ${runShot}`;
+    },
+  },
+  {
+    name: 'a new build on the server is what the next load plays, and the old cache goes',
+    seconds: 90,
+    async run() {
+      // A copy of the site, served on its own, then changed as a new build would change it: a new
+      // page and a new service worker version.
+      const copy = mkdtempSync(path.join(os.tmpdir(), 'twinfall-site-'));
+      let server;
+      let view;
+      try {
+        cpSync(site, copy, { recursive: true });
+        server = await startServer(copy);
+        view = await openPage(state.browser, TALL);
+        const { page } = view;
+        await page.goto(server.url, { waitUntil: 'load' });
+        await waitFirstFrame(page);
+        await waitFor('the first service worker', () => page.evaluate(
+          () => !!navigator.serviceWorker.controller), 20000);
+        const oldCaches = await page.evaluate(() => caches.keys());
+        check(oldCaches.length === 1, `caches after the first visit: ${oldCaches.join(', ')}`);
+
+        const swFile = path.join(copy, 'sw.js');
+        const sw = readFileSync(swFile, 'utf8');
+        check(/const VERSION = '[^']+';/.test(sw), 'sw.js carries no version');
+        writeFileSync(swFile, sw.replace(/const VERSION = '([^']+)';/, "const VERSION = '$1-next';"));
+        const page2 = readFileSync(path.join(copy, 'index.html'), 'utf8')
+          .replace('<head>', '<head>\n<meta name="twinfall-build" content="next">');
+        writeFileSync(path.join(copy, 'index.html'), page2);
+        for (const f of ['sw.js.gz', 'index.html.gz']) if (existsSync(path.join(copy, f))) unlinkSync(path.join(copy, f));
+
+        // The next load still plays the build the worker holds, and the browser finds the new worker;
+        // once that has taken over (the old cache gone), the load after shows the new page.
+        await page.reload({ waitUntil: 'load' });
+        await waitFirstFrame(page);
+        const caches = await waitFor('the new worker to take over', async () => {
+          const names = await page.evaluate(() => caches.keys());
+          return names.length === 1 && names[0].endsWith('-next') ? names : null;
+        }, 30000, 200);
+        await page.reload({ waitUntil: 'load' });
+        await waitFirstFrame(page);
+        check(await page.evaluate(() => !!document.querySelector('meta[name="twinfall-build"]')),
+              'the load after the update still shows the old page');
+        return `caches ${oldCaches[0]} -> ${caches[0]}`;
+      } finally {
+        if (view) await view.context.close().catch(() => {});
+        if (server) await server.stop();
+        rmSync(copy, { recursive: true, force: true });
+      }
     },
   },
   {
