@@ -7,9 +7,11 @@
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
+import zlib from 'node:zlib';
 
 import {
   PHONE, START_BUTTON, TALL, defaultSite, frameCount, framesDuring, launchBrowser, openPage, pictureStats, repo,
@@ -63,7 +65,64 @@ async function tapStartGame(page, touch) {
 // state the one before it left (the run started, the record stored, the service worker installed).
 const state = {};
 
+/// One plain HTTP request to the test server, the path sent as it is written.
+function get(port, rawPath, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: rawPath, headers }, (response) => {
+      const body = [];
+      response.on('data', (chunk) => body.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers,
+                                         body: Buffer.concat(body) }));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
 const tests = [
+  {
+    name: 'the server answers with the right types, gzip when asked, and nothing outside the site',
+    seconds: 20,
+    async run() {
+      const { port } = state.server;
+      const gzip = { 'Accept-Encoding': 'gzip, deflate, br' };
+      const cases = [
+        { path: '/', status: 200, type: 'text/html; charset=utf-8' },
+        { path: '/twinfall.wasm', status: 200, type: 'application/wasm', headers: gzip, encoding: 'gzip' },
+        { path: '/twinfall.wasm', status: 200, type: 'application/wasm', encoding: undefined },
+        { path: '/twinfall.wasm', status: 200, headers: { 'Accept-Encoding': 'gzip;q=0' }, encoding: undefined },
+        { path: '/twinfall.js?v=2', status: 200, type: 'text/javascript; charset=utf-8', headers: gzip, encoding: 'gzip' },
+        { path: '/manifest.webmanifest', status: 200, type: 'application/manifest+json' },
+        { path: '/icons/icon-192.png', status: 200, type: 'image/png', headers: gzip, encoding: undefined },
+        { path: '/sw.js', status: 200, cache: 'no-cache' },
+        { path: '/no-such-file', status: 404 },
+        { path: '/../serve.mjs', status: 404 },
+        { path: '/%2e%2e/%2e%2e/README.md', status: 404 },
+        { path: '/icons/..%2f..%2findex.html', status: 404 },
+        // Dot segments, written plainly or encoded, are folded into the path before it is looked up:
+        // they cannot climb above the site.
+        { path: '/icons/%2e%2e/%2e%2e/%2e%2e/index.html', status: 200, type: 'text/html; charset=utf-8' },
+        { path: '/%00index.html', status: 404 },
+        { path: '/.hidden', status: 404 },
+      ];
+      for (const c of cases) {
+        const r = await get(port, c.path, c.headers);
+        const where = `${c.path} (${JSON.stringify(c.headers || {})})`;
+        check(r.status === c.status, `${where}: status ${r.status}, not ${c.status}`);
+        if (c.type) check(r.headers['content-type'] === c.type, `${where}: type ${r.headers['content-type']}`);
+        if ('encoding' in c) check(r.headers['content-encoding'] === c.encoding, `${where}: encoding ${r.headers['content-encoding']}`);
+        if (c.cache) check(r.headers['cache-control'] === c.cache, `${where}: cache ${r.headers['cache-control']}`);
+      }
+      const first = await get(port, '/twinfall.js');
+      const again = await get(port, '/twinfall.js', { 'If-None-Match': first.headers.etag });
+      check(again.status === 304 && again.body.length === 0, `an unchanged file answered ${again.status}, not 304`);
+      const packed = await get(port, '/twinfall.wasm', gzip);
+      const plain = await get(port, '/twinfall.wasm');
+      check(zlib.gunzipSync(packed.body).equals(plain.body), 'the gzip copy of twinfall.wasm is not the file');
+      check(plain.body.subarray(0, 4).equals(Buffer.from([0, 0x61, 0x73, 0x6d])), 'twinfall.wasm is no WebAssembly module');
+      return `${cases.length + 3} answers as expected`;
+    },
+  },
   {
     name: 'phone 390x844: the page fills the screen and draws its first frame',
     seconds: 60,
@@ -182,6 +241,48 @@ const tests = [
         if (server) await server.stop();
         rmSync(copy, { recursive: true, force: true });
       }
+    },
+  },
+  {
+    name: 'a page that cannot load the game says so',
+    seconds: 60,
+    async run() {
+      // Each case: what is wrong with the site or the browser, and the message the page must show.
+      const cases = [
+        { what: 'no twinfall.wasm on the server', remove: ['twinfall.wasm', 'twinfall.wasm.gz'],
+          message: /could not be loaded \(twinfall\.wasm: HTTP 404\)/ },
+        { what: 'no twinfall.data on the server', remove: ['twinfall.data', 'twinfall.data.gz'],
+          message: /could not be loaded \(.*twinfall\.data/ },
+        { what: 'no twinfall.js on the server', remove: ['twinfall.js', 'twinfall.js.gz'],
+          message: /could not be loaded/ },
+        { what: 'a browser without WebAssembly', remove: [], noWasm: true, message: /no WebAssembly/ },
+      ];
+      const seen = [];
+      for (const c of cases) {
+        const copy = mkdtempSync(path.join(os.tmpdir(), 'twinfall-site-'));
+        let server;
+        let view;
+        try {
+          cpSync(site, copy, { recursive: true });
+          for (const f of c.remove) rmSync(path.join(copy, f), { force: true });
+          server = await startServer(copy);
+          view = await openPage(state.browser, PHONE);
+          if (c.noWasm) await view.page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+          await view.page.goto(server.url, { waitUntil: 'load' });
+          const text = await waitFor(`the failure message (${c.what})`, () => view.page.evaluate(() => {
+            const loader = document.getElementById('loader');
+            return loader.classList.contains('failed') && getComputedStyle(loader).display !== 'none'
+              ? document.getElementById('status').textContent : null;
+          }), 15000);
+          check(c.message.test(text), `${c.what}: the page says "${text}"`);
+          seen.push(`${c.what}: "${text}"`);
+        } finally {
+          if (view) await view.context.close().catch(() => {});
+          if (server) await server.stop();
+          rmSync(copy, { recursive: true, force: true });
+        }
+      }
+      return seen.join('\n     ');
     },
   },
   {
