@@ -60,6 +60,7 @@ int RunAutoplay(const Options& options) {
     AutoplayRun::Options run;
     run.seconds = options.seconds.value_or(60.0);
     run.seed = options.seed;
+    if (options.refresh > 0) run.frameTime = 1.0f / static_cast<float>(options.refresh);
     const AutoplaySummary summary = AutoplayRun::Play(run, [](const AutoplayLevel& level) {
         std::printf("level %d %s %s blocks %d speed %.2f inputs %d lives_lost %d score %d at %.1f s\n", level.number,
                     level.catalogue.empty() ? "?" : level.catalogue.c_str(),

@@ -116,6 +116,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("a size such as 540x960");
             if (!v) return r;
             if (!ParseSize(*v, o.width, o.height)) return r.error = "--size needs WIDTHxHEIGHT, such as 540x960, not '" + *v + "'", r;
+        } else if (a == "--refresh") {
+            const std::string* v = value("a number of frames a second");
+            if (!v) return r;
+            if (!ParseNumber(*v, o.refresh) || o.refresh < 1 || o.refresh > 1000) return r.error = "--refresh needs a whole number of frames a second from 1 to 1000, not '" + *v + "'", r;
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return r;
@@ -145,6 +149,7 @@ void PrintUsage(std::ostream& out) {
            "  --scene NAME           start in the scene NAME\n"
            "  --fullscreen           play full screen\n"
            "  --size WxH             window size in pixels (540x960 by default)\n"
+           "  --refresh N            N frames a second: the window without vsync, headless runs' frame time\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first\n"
            "  --seed S               seed of the random source\n"
@@ -197,6 +202,7 @@ int Run(const Options& options) {
     engine::HeadlessOptions ho;
     ho.dataDir = options.dataDir;
     ho.seed = options.seed;
+    if (options.refresh > 0) ho.frameTime = 1.0f / static_cast<float>(options.refresh);
     engine::HeadlessRunner runner(ho);
     const std::string scene = PrepareGame(options, runner.engine(), runner.services(), runner.app());
     if (scene.empty()) return 2;

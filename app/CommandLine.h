@@ -29,6 +29,9 @@ struct Options {
     bool fullscreen = false;
     int width = 540;
     int height = 960;
+    /// Frames a second (--refresh): the window's pace, with vsync off, and the headless frame
+    /// time; 0 keeps the display's rate and the headless runs' own.
+    int refresh = 0;
     // Offscreen screenshot.
     std::string screenshot;
     double after = 0.0;

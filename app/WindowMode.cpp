@@ -77,6 +77,7 @@ int RunWindow(const Options& options) {
     wo.fullscreen = options.fullscreen;
     wo.dataDir = options.dataDir;
     wo.seed = options.seed;
+    wo.framesPerSecond = options.refresh;
     wo.fonts = Fonts();
     if constexpr (engine::platform::kWeb) return RunInPage(options, std::move(wo));
     engine::SdlWindowRunner runner(wo);
@@ -114,6 +115,7 @@ int RunScreenshot(const Options& options) {
     ho.seed = options.seed;
     ho.screenWidth = 540;
     ho.screenHeight = 960;
+    if (options.refresh > 0) ho.frameTime = 1.0f / static_cast<float>(options.refresh);
     // The picture shows the texts a player of this machine would read, unless --lang says otherwise.
     ho.language = engine::SdlApplication::PreferredLanguage();
     engine::HeadlessRunner runner(ho);

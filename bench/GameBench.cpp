@@ -5,11 +5,20 @@
 //   SpawnLevel/39     the largest built-in level (39 records: outline steps, copies, turns) created at
 //                     once, as the wave spawner does within one frame
 //   GameSceneStep     one physics step of the game scene with both figures and that level on the field
+//   TapToMotion/N     not a speed: at N frames a second, the delay from the frame that reads a tap's
+//                     release to the first frame that shows the angel a pixel (at 540 x 960) off its
+//                     rest, over 36 phases of the tap against the physics steps. Counters: drawn where
+//                     simulated (as before interpolation), interpolated (as the game draws), and the
+//                     figure extrapolated a step fraction ahead instead (tried), in milliseconds; and
+//                     the same to the frame that shows it past the middle of the field
 // Scene loading and clean-up between iterations are not timed.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
 #include <stdexcept>
 
 #include "core/AppSettings.h"
@@ -17,6 +26,7 @@
 #include "core/PlayerSettings.h"
 #include "core/data/GameObjects.h"
 #include "engine/Headless.h"
+#include "engine/Input.h"
 #include "engine/Physics2D.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -129,6 +139,73 @@ void GameSceneStep(benchmark::State& state) {
     state.counters["overlaps"] = static_cast<double>(scene.physics2D().overlapCount());
 }
 BENCHMARK(GameSceneStep)->Unit(benchmark::kMicrosecond);
+
+struct Delays {
+    std::vector<double> simulated, interpolated, extrapolated;
+    std::vector<double> simulatedMiddle, interpolatedMiddle, extrapolatedMiddle;
+};
+
+void MeasureTap(int framesPerSecond, int phase, Delays& out) {
+    engine::HeadlessOptions options;
+    options.frameTime = 1.0f / static_cast<float>(framesPerSecond);
+    engine::HeadlessRunner runner(options);
+    twinfall::RegisterGameScenes(runner.engine());
+    GameController& gc = FreshScene(runner);
+    runner.Seconds(0.5);  // the figures settle at their sides
+    runner.Frames(phase);
+    engine::GameObject& angel = *gc.Angel;
+    const engine::Time& time = runner.services().time;
+    // Where each way of drawing shows the angel this frame.
+    const auto shown = [&](int way) {
+        const float simulated = angel.transform().position().x;
+        if (way == 0) return simulated;
+        const float drawn = angel.transform().drawnPosition().x;
+        if (way == 1) return drawn;
+        const float a = time.stepFraction();
+        const float stepBefore = simulated + (drawn - simulated) / (1.0f - a);  // the pose a step earlier
+        return simulated + a * (simulated - stepBefore);
+    };
+    const float rest[3] = {shown(0), shown(1), shown(2)};
+    runner.Tap({270, 480}, 0.05);
+    int readAt = -1;
+    int movedAt[3] = {-1, -1, -1};
+    int middleAt[3] = {-1, -1, -1};
+    for (int frame = 0; frame < framesPerSecond / 2; ++frame) {
+        runner.Frame();
+        if (readAt < 0 && runner.services().input.GetMouseButtonUp(0)) readAt = frame;
+        for (int way = 0; way < 3; ++way) {
+            if (movedAt[way] < 0 && std::abs(shown(way) - rest[way]) * 54.0f >= 1.0f) movedAt[way] = frame;
+            if (middleAt[way] < 0 && shown(way) < 5.0f) middleAt[way] = frame;
+        }
+    }
+    const auto delay = [&](const int* at, int way) { return (at[way] - readAt) * 1000.0 / framesPerSecond; };
+    out.simulated.push_back(delay(movedAt, 0));
+    out.interpolated.push_back(delay(movedAt, 1));
+    out.extrapolated.push_back(delay(movedAt, 2));
+    out.simulatedMiddle.push_back(delay(middleAt, 0));
+    out.interpolatedMiddle.push_back(delay(middleAt, 1));
+    out.extrapolatedMiddle.push_back(delay(middleAt, 2));
+}
+
+void TapToMotion(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    Delays d;
+    for (auto _ : state) {
+        d = {};
+        for (int phase = 0; phase < 36; ++phase) MeasureTap(static_cast<int>(state.range(0)), phase, d);
+    }
+    const auto report = [&](const char* name, const std::vector<double>& v) {
+        state.counters[std::string(name) + "_mean_ms"] = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+        state.counters[std::string(name) + "_max_ms"] = *std::max_element(v.begin(), v.end());
+    };
+    report("simulated", d.simulated);
+    report("interpolated", d.interpolated);
+    report("extrapolated", d.extrapolated);
+    report("middle_simulated", d.simulatedMiddle);
+    report("middle_interpolated", d.interpolatedMiddle);
+    report("middle_extrapolated", d.extrapolatedMiddle);
+}
+BENCHMARK(TapToMotion)->Arg(60)->Arg(120)->Arg(144)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "art/Art.h"
@@ -16,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
+#include "engine/Rendering.h"
 #include "engine/SdlOffscreen.h"
 #include "engine/TextRenderer.h"
 
@@ -65,8 +67,8 @@ BENCHMARK(BM_DemoFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
 /// The game scene with a full field of 39 blocks laid over the screen in rows of three.
 struct FullField {
     engine::HeadlessRunner runner;
-    engine::SdlOffscreen picture{540, 960};
-    FullField() {
+    engine::SdlOffscreen picture;
+    explicit FullField(int width = 540, int height = 960) : picture(width, height) {
         engine::Log::SetConsole(false);
         twinfall::RegisterArt(runner.services());
         twinfall::RegisterScenes(runner.engine());
@@ -105,6 +107,53 @@ void BM_GameFullFieldDraw540x960(benchmark::State& state) {
     ReportDrawing(state, field.picture);
 }
 BENCHMARK(BM_GameFullFieldDraw540x960)->Unit(benchmark::kMillisecond);
+
+/// The full field at the phone's 1080 x 1920, caught part of the way into a physics step with every
+/// block on its way down: with Arg 1 each body is drawn between its last two steps, as the game
+/// runs; with Arg 0 the same bodies are drawn where the last step left them, as before bodies were
+/// interpolated. The difference is the drawing cost of the interpolation.
+void BM_GameFullFieldDraw1080x1920(benchmark::State& state) {
+    FullField field(1080, 1920);
+    engine::HeadlessRunner& runner = field.runner;
+    runner.Frames(3);  // 64 frames of 1/60 s in all: a third of the way into a step
+    int lagging = 0;
+    for (const auto& o : runner.scene().objects()) {
+        if (o->isTemplate() || !o->GetComponent<engine::Rigidbody2D>()) continue;
+        if (state.range(0) == 0) o->transform().ClearStepLag();
+        if (o->transform().drawnPosition() != o->transform().position()) ++lagging;
+    }
+    field.picture.Draw(runner.scene());
+    for (auto _ : state) field.picture.Draw(runner.scene());
+    ReportDrawing(state, field.picture);
+    state.counters["drawn_between_steps"] = lagging;
+    state.counters["step_fraction"] = runner.services().time.stepFraction();
+}
+BENCHMARK(BM_GameFullFieldDraw1080x1920)->ArgName("interpolated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The interpolation's own share of that drawing: the pose of every drawn object, read three
+/// times as a frame's drawing reads it, as the drawn pose (Arg 1) or as the simulated one (Arg 0).
+void BM_FullFieldPoses(benchmark::State& state) {
+    FullField field(1080, 1920);
+    field.runner.Frames(3);
+    std::vector<const engine::Transform*> drawn;
+    for (const auto& o : field.runner.scene().objects()) {
+        if (!o->isTemplate() && o->GetComponent<engine::Renderer>()) drawn.push_back(&o->transform());
+    }
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const engine::Transform* t : drawn) {
+                if (state.range(0) == 1) {
+                    benchmark::DoNotOptimize(t->drawnPose());
+                } else {
+                    benchmark::DoNotOptimize(t->position());
+                    benchmark::DoNotOptimize(t->rotation());
+                }
+            }
+        }
+    }
+    state.counters["objects"] = static_cast<double>(drawn.size());
+}
+BENCHMARK(BM_FullFieldPoses)->ArgName("interpolated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// The game as it plays by itself from the start: the engine's frame, then the drawing, for ten
 /// simulated seconds of frames per repetition (levels arrive, the score label changes).

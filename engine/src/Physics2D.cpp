@@ -17,10 +17,13 @@
 // Box2D times every phase of every island of every step with gettimeofday for its b2Profile, which
 // the engine never reads; that alone was a seventh of a headless run. These definitions take the
 // place of the library's own (the library calls them through its symbol table), so the profile
-// reads zero and a step makes no clock calls.
+// reads zero and a step makes no clock calls. The timer's members differ between platforms; these
+// are Linux's.
+#if defined(__linux__)
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif
 
 namespace engine {
 
@@ -245,7 +248,7 @@ void Physics2D::Step(float dt) {
 
 // ---------------- Rigidbody2D ----------------
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o) : ComponentOf(o), settings_(o.settings_) {
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o) : ComponentOf(o), interpolate(o.interpolate), settings_(o.settings_) {
     if (o.body_) {
         settings_.velocity = o.velocity();
         settings_.angularVelocity = o.angularVelocity();
@@ -287,6 +290,8 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = enabled() && gameObject().activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->world().CreateBody(&def);
+    stepPosition_ = {def.position.x, def.position.y};
+    stepAngle_ = def.angle;
     return body_;
 }
 
@@ -333,17 +338,21 @@ void Rigidbody2D::setPosition(Vector2 p) {
     if (b2Body* b = EnsureBody()) {
         b->SetTransform(V(p), b->GetAngle());
         frozenPosition_ = p;
+        stepPosition_ = p;
         transform().SetPoseFromPhysics(p, b->GetAngle() * kRad2Deg);
+        transform().ClearStepLag();
     } else {
         transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
     }
 }
 
-void Rigidbody2D::SyncFromTransform() {
+void Rigidbody2D::SyncFromTransform(bool moved) {
     if (!body_) return;
     const Vector3 p = transform().position();
     body_->SetTransform({p.x, p.y}, ZAngleDeg(transform()) * kDeg2Rad);
     frozenPosition_ = {p.x, p.y};
+    // A new turn is drawn on the way from the last step's, like the lean of a figure set every step.
+    if (moved) stepPosition_ = {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : ZAngleDeg(transform()); }
@@ -438,6 +447,17 @@ void Rigidbody2D::AfterStep() {
     } else {
         transform().SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
     }
+    // What the drawing interpolates over until the next step: the turn the shorter way round, as
+    // the angle written from a transform may have come back from Euler angles a full turn away.
+    if (interpolate) {
+        const float turn = std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
+        transform().SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn,
+                               services().time.fixedStepCount());
+    } else {
+        transform().ClearStepLag();
+    }
+    stepPosition_ = {p.x, p.y};
+    stepAngle_ = angle;
 }
 
 // ---------------- Collider2D ----------------

@@ -105,7 +105,13 @@ void Physics3D::Step(float dt) {
         if (!b->hasStarted() || !b->enabled() || !b->gameObject().activeInHierarchy()) continue;
         if (b->useGravity) b->velocity += gravity * dt;
         Transform& t = b->transform();
-        t.setPosition(t.position() + b->velocity * dt);
+        const Vector3 before = t.position();
+        t.setPosition(before + b->velocity * dt);
+        if (b->interpolate) {
+            t.SetStepLag(before - t.position(), 0.0f, scene_->time().fixedStepCount());
+        } else {
+            t.ClearStepLag();
+        }
     }
     if (colliders_.empty() && overlaps_.empty()) return;
     current_.clear();

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -14,13 +15,14 @@ namespace engine {
 void Transform::setLocalPosition(Vector3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    PushToPhysics();
+    lagPosition_ = {};  // a jump: nothing is drawn of the way from the old place
+    PushToPhysics(true);
 }
 
 void Transform::setLocalRotation(Quaternion q) {
     if (q == localRotation_) return;
     localRotation_ = q;
-    PushToPhysics();
+    PushToPhysics(false);
 }
 
 Vector3 Transform::position() const {
@@ -118,8 +120,27 @@ void Transform::SetPositionFromPhysics(Vector2 position) {
     localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
 }
 
-void Transform::PushToPhysics() {
-    if (Rigidbody2D* body = owner_->body2D(); body && body->body()) body->SyncFromTransform();
+void Transform::PushToPhysics(bool moved) {
+    if (Rigidbody2D* body = owner_->body2D(); body && body->body()) body->SyncFromTransform(moved);
+}
+
+void Transform::SetStepLag(Vector3 position, float turnDeg, long step) {
+    lagPosition_ = position;
+    lagTurn_ = turnDeg;
+    lagStep_ = step;
+}
+
+Transform::Pose Transform::drawnPose() const {
+    const Time& time = owner_->scene().time();
+    if (lagStep_ >= 0 && lagStep_ == time.fixedStepCount()) {
+        const float back = 1.0f - time.stepFraction();
+        Pose pose{position() + lagPosition_ * back, rotation()};
+        if (lagTurn_ != 0.0f) pose.rotation = Quaternion::AngleAxis(lagTurn_ * back, {0, 0, 1}) * pose.rotation;
+        return pose;
+    }
+    if (!parent_) return {localPosition_, localRotation_};
+    const Pose up = parent_->drawnPose();
+    return {up.position + up.rotation * localPosition_.Scaled(parent_->lossyScale()), up.rotation * localRotation_};
 }
 
 }  // namespace engine

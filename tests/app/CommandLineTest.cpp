@@ -9,7 +9,7 @@ namespace {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--seconds", "3600", "--frames", "10", "--data-dir", "/tmp/x",
                                      "--lang", "zh-Hant", "--scene", "Demo", "--seed", "7", "--size", "720x1280",
-                                     "--screenshot", "a.png", "--after", "2.5", "--verbose"});
+                                     "--screenshot", "a.png", "--after", "2.5", "--verbose", "--refresh", "144"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 3600.0);
@@ -22,6 +22,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.height, 1280);
     EXPECT_EQ(r.options.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(r.options.after, 2.5);
+    EXPECT_EQ(r.options.refresh, 144);
 }
 
 TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
@@ -29,6 +30,7 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--bogus"},          {"--seconds"},        {"--seconds", "abc"}, {"--seconds", "-1"},
         {"--frames", "1.5"},  {"--frames", "-3"},   {"--size", "540"},    {"--size", "10x10"},
         {"--seed", "x"},      {"--data-dir", ""},   {"--after", "soon"},  {"headless"},
+        {"--refresh", "0"},   {"--refresh", "59.9"}, {"--refresh"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

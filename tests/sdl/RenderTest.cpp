@@ -191,6 +191,39 @@ TEST(RenderTest, TheCameraFramesTheWorldAroundItsPosition) {
     EXPECT_NEAR(pixelOfDot(6), 1.85f * 54, 1.5);
 }
 
+TEST(RenderTest, ABodyAndItsChildAreDrawnBetweenTheBodysLastTwoSteps) {
+    Picture p([&](Scene& s) {
+        StandardCamera(s);
+        Renderer& ball = Shape2D(s, Shape::Box, {2, 5, 0}, {0.5f, 0.5f, 1}, kRed);
+        auto& body = ball.gameObject().AddComponent<Rigidbody2D>();
+        body.setGravityScale(0);
+        body.setVelocity({30, 0});  // 0.6 units a step
+        ball.gameObject().AddComponent<BoxCollider2D>();
+        GameObject& crown = s.CreateObject("Crown", &ball.gameObject());
+        crown.transform().setLocalPosition({0, 4, 0});  // 2 units above, at the ball's scale
+        auto& r = crown.AddComponent<Renderer>();
+        r.shape = Shape::Box;
+        r.material.color = kBlue;
+    });
+    HeadlessRunner& runner = p.runner();
+    runner.Frames(6);
+    while (runner.services().time.stepFraction() < 0.3f || runner.services().time.stepFraction() > 0.7f) runner.Frame();
+    p.Redraw();
+    const Transform& ball = runner.Find("Shape")->transform();
+    const auto leftEdge = [&](float y, int red, int blue) {
+        const int row = static_cast<int>((17.8f - y) * 54);
+        for (int x = 0; x < 540; ++x) {
+            const Rgba px = p.At(x, row);
+            if (px.r > red && px.b > blue) return static_cast<float>(x);
+        }
+        return -1.0f;
+    };
+    const float drawn = ball.drawnPosition().x;
+    ASSERT_GT(ball.position().x - drawn, 0.15f) << "mid-step: the drawing is behind the simulation";
+    EXPECT_NEAR(leftEdge(5.0f, 200, -1), (drawn - 0.25f) * 54, 1.5);
+    EXPECT_NEAR(leftEdge(7.0f, -1, 200), (drawn - 0.25f) * 54, 1.5);
+}
+
 TEST(RenderTest, LayersBackgroundWorldAndCanvasDrawInOrder) {
     Picture p([](Scene& s) {
         StandardCamera(s);

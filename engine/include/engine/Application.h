@@ -15,6 +15,9 @@ public:
     virtual ~Application() = default;
     /// Ends the process after the current frame.
     virtual void Quit() = 0;
+    /// False where quitting means nothing to the player (a web page is left, not quit): the
+    /// game then offers no quit button.
+    virtual bool CanQuit() const { return true; }
     /// Opens an address with the system's handler; false when it could not be opened.
     virtual bool OpenURL(const std::string& url) = 0;
     virtual void SetOrientation(ScreenOrientation o) = 0;
@@ -61,6 +64,7 @@ private:
 class RecordingApplication : public Application {
 public:
     void Quit() override { quit_ = true; }
+    bool CanQuit() const override { return canQuit; }
     bool OpenURL(const std::string& url) override;
     void SetOrientation(ScreenOrientation o) override { orientation = o; }
     std::string SystemLanguage() const override { return language; }
@@ -68,6 +72,8 @@ public:
     bool quitRequested() const override { return quit_; }
 
     std::string language;
+    /// What CanQuit answers: tests set false to play as the web page does.
+    bool canQuit = true;
     /// Addresses whose scheme "opens"; any other address fails. Empty: every address opens.
     std::vector<std::string> openableSchemes;
     std::vector<std::string> openedUrls;

@@ -7,7 +7,11 @@
 //   4. UI taps are routed to buttons and toggles, then every Update runs;
 //   5. routines whose wait is over resume;
 //   6. deferred destruction, then a requested scene load;
-//   7. the back end draws.
+//   7. the back end draws, each body between its last two physics steps by Time::stepFraction()
+//      (the time left in the accumulator after step 3, over the step length): bodies move as
+//      evenly as the frames come, at any display rate, one step behind the simulation. Only the
+//      drawing uses those poses; every component, in Update as in FixedUpdate, reads and writes
+//      the simulated transform (see Transform.h).
 
 #include <functional>
 #include <map>

@@ -128,6 +128,9 @@ public:
     void setLinearDamping(float d);
     /// Force: applied over the next step (dv = F dt / m). Impulse: dv = F / m at once.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
+    /// Drawn between its last two physics steps (on by default; see Transform.h). Off: drawn
+    /// where the last step left it. Only the picture depends on it, never the simulation.
+    bool interpolate = true;
 
     // Engine side.
     b2Body* body() const { return body_; }
@@ -137,8 +140,9 @@ public:
     void OnDestroy() override;
     void AfterStep();
     void BeforeStep();
-    /// Moves the body to the object's world position and turn about z.
-    void SyncFromTransform();
+    /// Moves the body to the object's world position and turn about z; `moved`: the position
+    /// changed, a jump that is drawn at once.
+    void SyncFromTransform(bool moved);
 
 private:
     friend class Physics2D;
@@ -157,6 +161,10 @@ private:
     b2Body* body_ = nullptr;
     Vector2 frozenPosition_{};
     float angleBeforeStep_ = 0.0f;  // radians
+    // The pose after the last step, or where the body was put since; what the next step's drawing
+    // starts from.
+    Vector2 stepPosition_{};
+    float stepAngle_ = 0.0f;  // radians
 };
 
 class Collider2D : public Component {

@@ -20,6 +20,8 @@ class Rigidbody3D : public ComponentOf<Rigidbody3D> {
 public:
     Vector3 velocity{};
     bool useGravity = false;
+    /// Drawn between its last two steps, as a Rigidbody2D (see Transform.h).
+    bool interpolate = true;
     void Awake() override;
     void OnDestroy() override;
     ~Rigidbody3D() override;
@@ -52,7 +54,7 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
-    Scene* scene_;
+    [[maybe_unused]] Scene* scene_;
     struct Live;
     std::vector<Collider3D*> colliders_;
     std::vector<Live> live_;

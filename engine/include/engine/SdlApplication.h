@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Platform.h"
 
 struct _SDL_Haptic;
 typedef struct _SDL_Haptic SDL_Haptic;
@@ -24,6 +25,7 @@ public:
     SdlApplication& operator=(const SdlApplication&) = delete;
 
     void Quit() override { quit_ = true; }
+    bool CanQuit() const override { return !platform::kWeb; }
     bool OpenURL(const std::string& url) override;
     void SetOrientation(ScreenOrientation o) override;
     /// The first preferred locale, such as "zh_TW" or "fr"; "" when the system names none.

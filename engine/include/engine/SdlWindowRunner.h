@@ -37,6 +37,8 @@ struct SdlWindowOptions {
     /// Folder of the SQLite store; empty uses the per-user data folder.
     std::string dataDir;
     uint64_t seed = 1;
+    /// Frames a second to hold the loop at, with vsync off; 0: the display's rate by vsync.
+    int framesPerSecond = 0;
     FontSettings fonts;
 };
 

@@ -24,11 +24,20 @@ public:
     double fixedTime() const { return fixedTime_; }
     long frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    /// Physics steps run since the process's first frame.
+    long fixedStepCount() const { return fixedStepCount_; }
+    /// How far this frame's scaled time has gone into the physics step not yet run, from 0 to
+    /// just under 1 (the accumulator over fixedDeltaTime, read after this frame's steps). The
+    /// renderer draws bodies this far from their second-to-last step towards their last one.
+    float stepFraction() const { return stepFraction_; }
 
     // Engine side.
     void BeginFrame(float unscaledDt);
     void SetInFixedStep(bool v) { inFixedStep_ = v; }
-    void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
+    void AdvanceFixed() {
+        fixedTime_ += fixedDeltaTime;
+        ++fixedStepCount_;
+    }
     /// Number of physics steps this frame asks for (consumes the accumulator).
     int TakeFixedSteps();
 
@@ -40,6 +49,8 @@ private:
     double unscaledTime_ = 0.0;
     double accumulator_ = 0.0;
     long frameCount_ = 0;
+    long fixedStepCount_ = 0;
+    float stepFraction_ = 0.0f;
     bool inFixedStep_ = false;
 };
 

@@ -2,6 +2,17 @@
 // Position, rotation and scale of a GameObject relative to its parent. Positions are world units;
 // rotations quaternions with Euler helpers in degrees. Setting the position or rotation of an
 // object that carries a Rigidbody2D moves its body at once, so physics and transform agree.
+//
+// Simulated and drawn poses. position(), rotation() and the local values are the simulated state:
+// what game code reads and writes, in Update as in FixedUpdate, changed by the physics only in a
+// step. The renderer (and a camera that follows a body) uses drawnPosition() and drawnRotation()
+// instead: a body moved by the last physics step (Rigidbody2D, Rigidbody3D, with `interpolate` on)
+// is drawn between its poses after the last two steps, by Time::stepFraction(), so it moves as
+// evenly as the frames come whatever the display's rate, one step behind the simulation. Setting
+// the position of a body's object (a swap, a respawn, Rigidbody2D::setPosition) is a jump: the
+// body is drawn where it now is, with nothing drawn of the way from its old place; so is a body
+// that is new, or was not moved by the last step. Other objects are drawn where they are, children
+// with their parents' drawn pose.
 
 #include <string_view>
 #include <vector>
@@ -49,6 +60,23 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
+    /// The world pose the renderer draws this frame (see the top of this file); equal to
+    /// position() and rotation() but for bodies between two physics steps and their children.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    Pose drawnPose() const;
+    Vector3 drawnPosition() const { return drawnPose().position; }
+    Quaternion drawnRotation() const { return drawnPose().rotation; }
+
+    /// Engine-internal, after a physics step moved the object's body: its world pose after the step
+    /// before minus its pose now (units, degrees about z). Drawn back by that much times the part of
+    /// the next step not yet run, until the next step. `step` is Time::fixedStepCount().
+    void SetStepLag(Vector3 position, float turnDeg, long step);
+    /// Engine-internal: drawn where it is from now on (until a step sets a lag again).
+    void ClearStepLag() { lagStep_ = -1; }
+
     /// Engine-internal: sets the world pose without pushing it back into physics.
     void SetPoseFromPhysics(Vector2 position, float angleDeg);
     /// Engine-internal: the same for the position only, the turn left as it is.
@@ -56,13 +84,17 @@ public:
 
 private:
     friend class Scene;
-    void PushToPhysics();
+    /// `moved`: the position changed (a jump), not only the turn.
+    void PushToPhysics(bool moved);
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    Vector3 lagPosition_{};
+    float lagTurn_ = 0.0f;
+    long lagStep_ = -1;  // the step that set the lag; any other: no lag
 };
 
 }  // namespace engine

@@ -189,11 +189,16 @@ void RenderSystem::WarnOnce(std::string_view what, std::string_view name) {
 }
 
 namespace {
-Affine LocalToPixel(const Transform& t, const PixelPoint origin, float scale) {
-    const Quaternion q = t.rotation();
+/// A shape's local units to output pixels through `view`, at the pose the object is drawn in this
+/// frame (a body between its last two physics steps).
+template <class View>
+Affine LocalToPixel(const Transform& t, const View& view) {
+    const Transform::Pose pose = t.drawnPose();
+    const PixelPoint origin = view.ToPixel(pose.position.xy());
+    const float scale = view.scale();
     const Vector3 s = t.lossyScale();
-    const Vector3 ex = q * Vector3{s.x, 0, 0};
-    const Vector3 ey = q * Vector3{0, s.y, 0};
+    const Vector3 ex = pose.rotation * Vector3{s.x, 0, 0};
+    const Vector3 ey = pose.rotation * Vector3{0, s.y, 0};
     return {ex.x * scale, -ex.y * scale, ey.x * scale, -ey.y * scale, origin.x, origin.y};
 }
 bool Upright(const Affine& map) { return std::abs(map.ay) <= 1e-3f && std::abs(map.bx) <= 1e-3f; }
@@ -241,7 +246,7 @@ bool RenderSystem::OutsidePicture(const Renderer& r, const View& view) const {
             break;
     }
     if (!local || local->empty()) return false;
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Affine map = LocalToPixel(r.transform(), view);
     float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
     for (const Vector2& p : *local) {
         const PixelPoint q = map(p);
@@ -264,7 +269,7 @@ bool RenderSystem::CoveredByOpaqueBoxes(const View& worldView, const View& backV
         if (r.shape != Shape::Box) continue;
         const View& view = r.background ? backView : worldView;
         float y0 = 0, y1 = 0;
-        if (HidesRows(r, LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale()), area, &y0,
+        if (HidesRows(r, LocalToPixel(r.transform(), view), area, &y0,
                       &y1)) {
             bands_.push_back({y0, y1});
         }
@@ -328,7 +333,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     }
     const Camera fallback;
     const Camera& worldCam = world ? *world : fallback;
-    const Vector3 worldPos = world ? world->transform().position() : Vector3{};
+    const Vector3 worldPos = world ? world->transform().drawnPosition() : Vector3{};
     const float area = static_cast<float>(bottom - top);
     const float aspect = static_cast<float>(right - left) / std::max(area, 1.0f);
     View worldView{worldPos.x,
@@ -341,7 +346,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
                    area};
     View backView = worldView;
     if (background) {
-        const Vector3 own = background->transform().position();
+        const Vector3 own = background->transform().drawnPosition();
         backView.centerX = own.x + background->parallax * (worldPos.x - own.x);
         backView.centerY = own.y + background->parallax * (worldPos.y - own.y);
         backView.halfHeight = background->orthographicSize;
@@ -426,7 +431,7 @@ void RenderSystem::DrawFlatShape(const Renderer& r, const View& view, const std:
         PolygonTriangulator::Triangulate(local, triangles_, ring_);
     }
     if (triangles_.empty()) return;
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Affine map = LocalToPixel(r.transform(), view);
     Paint paint = PaintOf(r.material, alpha);
     if (paint.gradient) {
         const auto [lo, hi] = std::minmax_element(local.begin(), local.end(),
@@ -468,7 +473,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                                 bool fringe) {
     if (local.size() < 3) return true;
     const Material& m = r.material;
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Affine map = LocalToPixel(r.transform(), view);
     const Vector2 tiling{std::abs(m.mainTextureScale.x) > 1e-4f ? m.mainTextureScale.x : 1.0f,
                          std::abs(m.mainTextureScale.y) > 1e-4f ? m.mainTextureScale.y : 1.0f};
     const float copyPixels = std::hypot(map.ax, map.ay) / std::abs(tiling.x);
@@ -728,7 +733,7 @@ SDL_Texture* RenderSystem::Strip(SDL_Color bottom, SDL_Color top, bool upright, 
 bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float alpha) {
     // Only the software rasteriser needs this; elsewhere triangles give the exact gradient.
     if (!software_) return false;
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Affine map = LocalToPixel(r.transform(), view);
     if (!Upright(map)) return false;
     const float x0 = std::round(map.cx - std::abs(map.ax) * 0.5f);
     const float x1 = std::round(map.cx + std::abs(map.ax) * 0.5f);
@@ -783,7 +788,7 @@ bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float
 }
 
 void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
-    const Affine map = LocalToPixel(r.transform(), view.ToPixel(r.transform().position().xy()), view.scale());
+    const Affine map = LocalToPixel(r.transform(), view);
     int size = 0;
     SDL_Texture* disc = nullptr;
     const Paint paint = PaintOf(r.material, alpha);
@@ -920,9 +925,10 @@ void RenderSystem::DrawMesh(const Renderer& r, const View& view, float alpha) {
         return;
     }
     const Transform& t = r.transform();
-    const Quaternion q = t.rotation();
+    const Transform::Pose pose = t.drawnPose();
+    const Quaternion q = pose.rotation;
     const Vector3 s = t.lossyScale();
-    const Vector3 pos = t.position();
+    const Vector3 pos = pose.position;
     pixels_.clear();
     depth_.clear();
     for (const Vector3& v : mesh->vertices) {

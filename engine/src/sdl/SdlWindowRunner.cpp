@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -50,7 +51,7 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     };
 
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, options_.framesPerSecond > 0 ? "0" : "1");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string why = SDL_GetError();
@@ -94,7 +95,8 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 vsync = options_.framesPerSecond > 0 ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     const auto windowDone = std::chrono::steady_clock::now();
     if (!waitForFonts()) return;
@@ -231,7 +233,11 @@ bool SdlWindowRunner::Step() {
         web::FirstFrameShown();
         audio_->OpenNow();
     }
-    if (!vsync_ && !platform::kWeb) {
+    if (platform::kWeb) {
+        // The browser calls each frame at the display's rate.
+    } else if (!vsync_ && options_.framesPerSecond > 0) {
+        std::this_thread::sleep_until(now + std::chrono::nanoseconds(1'000'000'000 / options_.framesPerSecond));
+    } else if (!vsync_) {
         // Without vsync, hold the loop near 60 frames a second instead of spinning.
         const double spent = Milliseconds(std::chrono::steady_clock::now() - now);
         if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));

@@ -216,6 +216,20 @@ TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
     EXPECT_EQ(Lives(), 4);
 }
 
+TEST_F(PlayerTest, TheSwappedFiguresAreDrawnAtTheirNewPlacesAtOnce) {
+    Play();
+    Ref<GameObject> block = Block("ChangeColorPlatform", Demon().transform().position()).ref();
+    for (int frame = 0; frame < 8; ++frame) {
+        runner.Frame();
+        for (GameObject* figure : {&Angel(), &Demon()}) {
+            // Nothing of the way across: a figure is drawn by its side of the field, as simulated.
+            EXPECT_NEAR(figure->transform().drawnPosition().x, X(*figure), 0.05f) << figure->name() << " frame " << frame;
+        }
+    }
+    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "swapped";
+    if (block) runner.scene().Destroy(*block);
+}
+
 TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollows) {
     GameController& gc = Load();
     gc.StartWait = 0.5f;
