@@ -76,6 +76,9 @@ build_game() {
   local prefix
   prefix="$(web/deps.sh | tail -n 1)"
   [ -d "$prefix" ] || { echo "web.sh: web/deps.sh printed \"$prefix\", which is no folder" >&2; exit 1; }
+  # The environment emcc needs for those libraries (its cache, node's modules).
+  # shellcheck disable=SC1091
+  [ -f "$prefix/env.sh" ] && source "$prefix/env.sh"
   cmake --preset web -DTWINFALL_WEB_DEPS="$prefix" -DTWINFALL_WEB_FONTS_DIR="$repo/$native_build/web-fonts"
   cmake --build --preset web -j "$jobs"
 }
