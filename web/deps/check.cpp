@@ -93,6 +93,8 @@ void check_sdl() {
   require(v.major == SDL_MAJOR_VERSION && v.minor == SDL_MINOR_VERSION, "SDL_GetVersion");
   const SDL_version* mix = Mix_Linked_Version();
   require(mix->major == SDL_MIXER_MAJOR_VERSION && mix->minor == SDL_MIXER_MINOR_VERSION, "Mix_Linked_Version");
+  // Links the mixer's music and chunk paths the game calls, with all they refer to.
+  require(Mix_LoadMUS_RW(nullptr, 0) == nullptr && Mix_QuickLoad_RAW(nullptr, 0) == nullptr, "Mix_LoadMUS_RW");
   const SDL_version* img = IMG_Linked_Version();
   require(img->major == SDL_IMAGE_MAJOR_VERSION && img->minor == SDL_IMAGE_MINOR_VERSION, "IMG_Linked_Version");
   require(TTF_Init() == 0, std::string("TTF_Init: ") + SDL_GetError());
