@@ -1,8 +1,9 @@
 // Measures the web build served from this machine, in headless Chromium:
 //   - the bytes a first visit transfers (counted by the server: the page's own loads and the
 //     service worker's), with gzip;
-//   - the time from the start of the page load to the first drawn frame, on a fresh profile, served
-//     locally and with the network held to 1 MB/s and 150 ms of latency (median of several runs);
+//   - the time from the start of the page load to the first drawn frame: from the service worker, and
+//     on a fresh profile served locally and with the network held to 1 MB/s and 150 ms of latency
+//     (medians of several runs);
 //   - frames a second and the longest frame of the game scene at 540 x 960, after the first level
 //     has come.
 //
@@ -52,6 +53,16 @@ try {
       console.log(`  ${String(a.status).padEnd(4)} ${a.path.padEnd(30)} ${(a.encoding || '').padEnd(5)} ${kb(a.bytes)}`);
     }
     if (total >= 3e6) { failed = true; console.log('  over 3 MB'); }
+    // Later visits: the service worker answers, nothing crosses the network.
+    answers.length = 0;
+    const warm = [];
+    for (let i = 0; i < runs; ++i) {
+      await page.reload({ waitUntil: 'load' });
+      warm.push(await waitFirstFrame(page));
+    }
+    const fetched = answers.filter((a) => a.status === 200).length;
+    console.log(`first frame, from the service worker: median ${median(warm).toFixed(0)} ms over ${runs} loads ` +
+                `(${warm.map((t) => t.toFixed(0)).join(', ')}); ${fetched} files fetched from the server`);
     await context.close();
   }
 
