@@ -175,7 +175,9 @@ const tests = [
       await expectRunningMenu(page);
       const after = await storeGet(page, 'best_score');
       check(after === best, `best_score is ${after} after the reload, ${best} before`);
-      return `best_score ${best} before and after the reload`;
+      await sleep(500);
+      const shot = await screenshot(page, 'menu-after-run-390x844.png');
+      return `best_score ${best} before and after the reload; ${shot}`;
     },
   },
   {
