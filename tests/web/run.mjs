@@ -1,0 +1,347 @@
+// Browser tests of the web build: the site (build/web/site, made by scripts/web.sh) served on a free
+// port of 127.0.0.1 and played in headless Chromium, at a phone's size with touch and at 540 x 960.
+//
+//   node tests/web/run.mjs [--site DIR] [--only TEXT]
+//
+// Each test has its own time limit. The last line printed is "N passed, N failed"; the exit status is
+// 1 when any failed. The server and the browser are stopped whatever happens.
+
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import process from 'node:process';
+import zlib from 'node:zlib';
+
+import {
+  PHONE, START_BUTTON, TALL, defaultSite, frameCount, framesDuring, launchBrowser, openPage, pictureStats, repo,
+  sceneName, sleep, startServer, storeGet, tap, waitFirstFrame, waitFor,
+} from './lib.mjs';
+
+const args = process.argv.slice(2);
+const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
+const site = path.resolve(option('--site') || defaultSite);
+const only = option('--only');
+const shots = path.join(repo, 'build', 'web', 'screenshots');
+
+/// A picture counts as drawn when it has many colours and is not nearly all black.
+const MIN_COLOURS = 200;
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+/// Saves a screenshot of the page and fails when it looks blank.
+async function screenshot(page, name) {
+  mkdirSync(shots, { recursive: true });
+  const png = Buffer.from(await page.screenshot({ type: 'png' }));
+  const file = path.join(shots, name);
+  writeFileSync(file, png);
+  const stats = pictureStats(png);
+  check(stats.colours >= MIN_COLOURS && stats.lit > 0.05,
+        `${name} looks blank: ${stats.colours} colours, ${(stats.lit * 100).toFixed(1)} % lit`);
+  return `${path.relative(repo, file)}: ${stats.width}x${stats.height}, ${stats.colours} colours`;
+}
+
+/// The page is up: the first frame has been reported and frames keep coming on the start menu.
+async function expectRunningMenu(page) {
+  await waitFirstFrame(page);
+  const frames = await framesDuring(page, 1000);
+  check(frames >= 20, `only ${frames} frames in 1 s on the menu`);
+  const scene = await sceneName(page);
+  check(scene === 'StartGameUI', `the first scene is "${scene}", not "StartGameUI"`);
+  return frames;
+}
+
+async function tapStartGame(page, touch) {
+  await tap(page, START_BUTTON, touch);
+  await waitFor('GameScene after tapping START GAME', async () => (await sceneName(page)) === 'GameScene', 10000);
+  const frames = await framesDuring(page, 1000);
+  check(frames >= 20, `only ${frames} frames in 1 s of the run`);
+  return frames;
+}
+
+// The tests share one server and, at each size, one page, in this order: a test builds on the
+// state the one before it left (the run started, the record stored, the service worker installed).
+const state = {};
+
+/// One plain HTTP request to the test server, the path sent as it is written.
+function get(port, rawPath, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: rawPath, headers }, (response) => {
+      const body = [];
+      response.on('data', (chunk) => body.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers,
+                                         body: Buffer.concat(body) }));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+const tests = [
+  {
+    name: 'the server answers with the right types, gzip when asked, and nothing outside the site',
+    seconds: 20,
+    async run() {
+      const { port } = state.server;
+      const gzip = { 'Accept-Encoding': 'gzip, deflate, br' };
+      const cases = [
+        { path: '/', status: 200, type: 'text/html; charset=utf-8' },
+        { path: '/twinfall.wasm', status: 200, type: 'application/wasm', headers: gzip, encoding: 'gzip' },
+        { path: '/twinfall.wasm', status: 200, type: 'application/wasm', encoding: undefined },
+        { path: '/twinfall.wasm', status: 200, headers: { 'Accept-Encoding': 'gzip;q=0' }, encoding: undefined },
+        { path: '/twinfall.js?v=2', status: 200, type: 'text/javascript; charset=utf-8', headers: gzip, encoding: 'gzip' },
+        { path: '/manifest.webmanifest', status: 200, type: 'application/manifest+json' },
+        { path: '/icons/icon-192.png', status: 200, type: 'image/png', headers: gzip, encoding: undefined },
+        { path: '/sw.js', status: 200, cache: 'no-cache' },
+        { path: '/no-such-file', status: 404 },
+        { path: '/../serve.mjs', status: 404 },
+        { path: '/%2e%2e/%2e%2e/README.md', status: 404 },
+        { path: '/icons/..%2f..%2findex.html', status: 404 },
+        // Dot segments, written plainly or encoded, are folded into the path before it is looked up:
+        // they cannot climb above the site.
+        { path: '/icons/%2e%2e/%2e%2e/%2e%2e/index.html', status: 200, type: 'text/html; charset=utf-8' },
+        { path: '/%00index.html', status: 404 },
+        { path: '/.hidden', status: 404 },
+      ];
+      for (const c of cases) {
+        const r = await get(port, c.path, c.headers);
+        const where = `${c.path} (${JSON.stringify(c.headers || {})})`;
+        check(r.status === c.status, `${where}: status ${r.status}, not ${c.status}`);
+        if (c.type) check(r.headers['content-type'] === c.type, `${where}: type ${r.headers['content-type']}`);
+        if ('encoding' in c) check(r.headers['content-encoding'] === c.encoding, `${where}: encoding ${r.headers['content-encoding']}`);
+        if (c.cache) check(r.headers['cache-control'] === c.cache, `${where}: cache ${r.headers['cache-control']}`);
+      }
+      const first = await get(port, '/twinfall.js');
+      const again = await get(port, '/twinfall.js', { 'If-None-Match': first.headers.etag });
+      check(again.status === 304 && again.body.length === 0, `an unchanged file answered ${again.status}, not 304`);
+      const packed = await get(port, '/twinfall.wasm', gzip);
+      const plain = await get(port, '/twinfall.wasm');
+      check(zlib.gunzipSync(packed.body).equals(plain.body), 'the gzip copy of twinfall.wasm is not the file');
+      check(plain.body.subarray(0, 4).equals(Buffer.from([0, 0x61, 0x73, 0x6d])), 'twinfall.wasm is no WebAssembly module');
+      return `${cases.length + 3} answers as expected`;
+    },
+  },
+  {
+    name: 'phone 390x844: the page fills the screen and draws its first frame',
+    seconds: 60,
+    async run() {
+      state.phone = await openPage(state.browser, PHONE);
+      const { page } = state.phone;
+      const response = await page.goto(state.server.url, { waitUntil: 'load' });
+      check(response.ok(), `the page answered ${response.status()}`);
+      const frames = await expectRunningMenu(page);
+      const layout = await page.evaluate(() => {
+        const c = document.getElementById('canvas').getBoundingClientRect();
+        const e = document.scrollingElement;
+        return { w: c.width, h: c.height, scrollW: e.scrollWidth, scrollH: e.scrollHeight, iw: innerWidth, ih: innerHeight,
+                 loader: getComputedStyle(document.getElementById('loader')).display };
+      });
+      check(layout.w === 390 && layout.h === 844, `the canvas is ${layout.w}x${layout.h} CSS pixels, not 390x844`);
+      check(layout.scrollW <= layout.iw && layout.scrollH <= layout.ih, 'the page scrolls');
+      await waitFor('the loading screen to go', () => page.evaluate(
+        () => getComputedStyle(document.getElementById('loader')).display === 'none'), 3000);
+      const shot = await screenshot(page, 'menu-390x844.png');
+      return `${frames} frames/s on the menu; ${shot}`;
+    },
+  },
+  {
+    name: 'phone 390x844: a tap on START GAME starts a run',
+    seconds: 30,
+    async run() {
+      const { page } = state.phone;
+      const frames = await tapStartGame(page, true);
+      await sleep(1500);  // the first walls are on their way
+      const shot = await screenshot(page, 'run-390x844.png');
+      return `${frames} frames/s in GameScene; ${shot}`;
+    },
+  },
+  {
+    name: 'phone 390x844: the best score of a finished run is still there after a reload',
+    seconds: 180,
+    async run() {
+      const { page } = state.phone;
+      // No one steers: the figures hit the walls, the continue offer counts down and continues once,
+      // the next loss ends the run, and the record is written.
+      const before = await storeGet(page, 'best_score');
+      check(before === 0, `a fresh profile already has a best score of ${before}`);
+      const best = await waitFor('a stored best score after the run', async () => {
+        const v = await storeGet(page, 'best_score');
+        return v > 0 ? v : 0;
+      }, 160000, 500);
+      await sleep(1000);  // the store is written to IndexedDB in the background
+      await page.reload({ waitUntil: 'load' });
+      await expectRunningMenu(page);
+      const after = await storeGet(page, 'best_score');
+      check(after === best, `best_score is ${after} after the reload, ${best} before`);
+      await sleep(500);
+      const shot = await screenshot(page, 'menu-after-run-390x844.png');
+      return `best_score ${best} before and after the reload; ${shot}`;
+    },
+  },
+  {
+    name: '540x960: the page draws its first frame and a click on START GAME starts a run',
+    seconds: 60,
+    async run() {
+      state.tall = await openPage(state.browser, TALL);
+      const { page } = state.tall;
+      await page.goto(state.server.url, { waitUntil: 'load' });
+      const menu = await expectRunningMenu(page);
+      const shot = await screenshot(page, 'menu-540x960.png');
+      const run = await tapStartGame(page, false);
+      await sleep(1500);
+      const runShot = await screenshot(page, 'run-540x960.png');
+      return `${menu} frames/s on the menu, ${run} in the run; ${shot}; ${runShot}`;
+    },
+  },
+  {
+    name: 'a new build on the server is what the next load plays, and the old cache goes',
+    seconds: 90,
+    async run() {
+      // A copy of the site, served on its own, then changed as a new build would change it: a new
+      // page and a new service worker version.
+      const copy = mkdtempSync(path.join(os.tmpdir(), 'twinfall-site-'));
+      let server;
+      let view;
+      try {
+        cpSync(site, copy, { recursive: true });
+        server = await startServer(copy);
+        view = await openPage(state.browser, TALL);
+        const { page } = view;
+        await page.goto(server.url, { waitUntil: 'load' });
+        await waitFirstFrame(page);
+        await waitFor('the first service worker', () => page.evaluate(
+          () => !!navigator.serviceWorker.controller), 20000);
+        const oldCaches = await page.evaluate(() => caches.keys());
+        check(oldCaches.length === 1, `caches after the first visit: ${oldCaches.join(', ')}`);
+
+        const swFile = path.join(copy, 'sw.js');
+        const sw = readFileSync(swFile, 'utf8');
+        check(/const VERSION = '[^']+';/.test(sw), 'sw.js carries no version');
+        writeFileSync(swFile, sw.replace(/const VERSION = '([^']+)';/, "const VERSION = '$1-next';"));
+        const page2 = readFileSync(path.join(copy, 'index.html'), 'utf8')
+          .replace('<head>', '<head>\n<meta name="twinfall-build" content="next">');
+        writeFileSync(path.join(copy, 'index.html'), page2);
+        for (const f of ['sw.js.gz', 'index.html.gz']) if (existsSync(path.join(copy, f))) unlinkSync(path.join(copy, f));
+
+        // The next load still plays the build the worker holds, and the browser finds the new worker;
+        // once that has taken over (the old cache gone), the load after shows the new page.
+        await page.reload({ waitUntil: 'load' });
+        await waitFirstFrame(page);
+        const caches = await waitFor('the new worker to take over', async () => {
+          const names = await page.evaluate(() => caches.keys());
+          return names.length === 1 && names[0].endsWith('-next') ? names : null;
+        }, 30000, 200);
+        await page.reload({ waitUntil: 'load' });
+        await waitFirstFrame(page);
+        check(await page.evaluate(() => !!document.querySelector('meta[name="twinfall-build"]')),
+              'the load after the update still shows the old page');
+        return `caches ${oldCaches[0]} -> ${caches[0]}`;
+      } finally {
+        if (view) await view.context.close().catch(() => {});
+        if (server) await server.stop();
+        rmSync(copy, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: 'a page that cannot load the game says so',
+    seconds: 60,
+    async run() {
+      // Each case: what is wrong with the site or the browser, and the message the page must show.
+      const cases = [
+        { what: 'no twinfall.wasm on the server', remove: ['twinfall.wasm', 'twinfall.wasm.gz'],
+          message: /could not be loaded \(twinfall\.wasm: HTTP 404\)/ },
+        { what: 'no twinfall.data on the server', remove: ['twinfall.data', 'twinfall.data.gz'],
+          message: /could not be loaded \(.*twinfall\.data/ },
+        { what: 'no twinfall.js on the server', remove: ['twinfall.js', 'twinfall.js.gz'],
+          message: /could not be loaded/ },
+        { what: 'a browser without WebAssembly', remove: [], noWasm: true, message: /no WebAssembly/ },
+      ];
+      const seen = [];
+      for (const c of cases) {
+        const copy = mkdtempSync(path.join(os.tmpdir(), 'twinfall-site-'));
+        let server;
+        let view;
+        try {
+          cpSync(site, copy, { recursive: true });
+          for (const f of c.remove) rmSync(path.join(copy, f), { force: true });
+          server = await startServer(copy);
+          view = await openPage(state.browser, PHONE);
+          if (c.noWasm) await view.page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+          await view.page.goto(server.url, { waitUntil: 'load' });
+          const text = await waitFor(`the failure message (${c.what})`, () => view.page.evaluate(() => {
+            const loader = document.getElementById('loader');
+            return loader.classList.contains('failed') && getComputedStyle(loader).display !== 'none'
+              ? document.getElementById('status').textContent : null;
+          }), 15000);
+          check(c.message.test(text), `${c.what}: the page says "${text}"`);
+          seen.push(`${c.what}: "${text}"`);
+        } finally {
+          if (view) await view.context.close().catch(() => {});
+          if (server) await server.stop();
+          rmSync(copy, { recursive: true, force: true });
+        }
+      }
+      return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'phone 390x844: with the server stopped the service worker serves the game',
+    seconds: 60,
+    async run() {
+      const { page } = state.phone;
+      await waitFor('the service worker to control the page',
+                    () => page.evaluate(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller)), 20000);
+      await state.server.stop();
+      const response = await page.reload({ waitUntil: 'load' });
+      check(response && response.fromServiceWorker(), 'the page did not come from the service worker');
+      await expectRunningMenu(page);
+      const frames = await frameCount(page);
+      return `offline reload drew ${frames} frames`;
+    },
+  },
+];
+
+function withTimeout(promise, seconds) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`took longer than ${seconds} s`)), seconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+async function main() {
+  let passed = 0, failed = 0;
+  const chosen = tests.filter((t) => !only || t.name.includes(only));
+  try {
+    check(existsSync(path.join(site, 'index.html')), `no site at ${site}: build it with scripts/web.sh`);
+    state.server = await startServer(site);
+    state.browser = (state.launched = await launchBrowser()).browser;
+    for (const test of chosen) {
+      const started = Date.now();
+      try {
+        const note = await withTimeout(test.run(), test.seconds);
+        ++passed;
+        console.log(`PASS ${test.name} (${((Date.now() - started) / 1000).toFixed(1)} s)${note ? `\n     ${note}` : ''}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAIL ${test.name} (${((Date.now() - started) / 1000).toFixed(1)} s)\n     ${error.message}`);
+        for (const view of [state.phone, state.tall]) {
+          if (view) for (const line of view.log.slice(-8)) console.log(`     | ${line}`);
+        }
+      }
+    }
+  } catch (error) {
+    console.log(`ERROR ${error.message}`);
+    failed += Math.max(1, chosen.length - passed - failed);
+  } finally {
+    if (state.launched) await state.launched.close().catch(() => {});
+    if (state.server) await state.server.stop().catch(() => {});
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+await main();
