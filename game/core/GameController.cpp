@@ -428,12 +428,12 @@ void GameController::SavePoints() {
     // 1. The score, reported as the new best.
     if (AppSettings::BestScore() < Score) {
         AppSettings::SetBestScore(Score);
-        if (store) store->SetInt(StoredKey::BestScore, Score);
+        if (store) store->RaiseInt(StoredKey::BestScore, Score);
     }
     // 2. The level.
     if (AppSettings::BestLevel() < Level) {
         AppSettings::SetBestLevel(Level);
-        if (store) store->SetInt(StoredKey::BestLevel, Level);
+        if (store) store->RaiseInt(StoredKey::BestLevel, Level);
     }
 }
 
