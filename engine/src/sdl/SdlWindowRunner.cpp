@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
@@ -61,6 +62,16 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
         return;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to a driver that shows nothing, and the game would run unseen
+    // for ever; only a driver the user asked for by name is taken as meant.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && !SDL_GetHint(SDL_HINT_VIDEODRIVER) &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        if (!waitForFonts()) return;
+        noDisplay_ = true;
+        error_ = std::string("no display to open a window on (only SDL's ") + driver + " video driver started)";
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Debug(std::string("No gamepads: ") + SDL_GetError());
 
     // Hidden until the fonts are known to work, so a missing font never flashes an empty window.
