@@ -185,11 +185,8 @@ struct SqliteStore::Shared {
     /// Moves the damaged file (and its journals) aside; returns the message for the log.
     std::string SetAside() {
         CloseDb();
-        const std::string to = MoveToFreshName(path, path + ".damaged-" + Timestamp());
+        const std::string to = SetAsideDamagedFile(path);
         if (to.empty()) return "Store " + path + " is unreadable and could not be moved aside; settings are kept in memory only";
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            if (::access((path + suffix).c_str(), F_OK) == 0) MoveToFreshName(path + suffix, to + suffix);
-        }
         std::lock_guard lock(m);
         setAside = to;
         return "Store " + path + " is unreadable; moved to " + to + " and started afresh";
@@ -298,6 +295,15 @@ struct SqliteStore::Shared {
         return std::chrono::milliseconds(backoffMs);
     }
 };
+
+std::string SetAsideDamagedFile(const std::string& path) {
+    const std::string to = MoveToFreshName(path, path + ".damaged-" + Timestamp());
+    if (to.empty()) return to;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (::access((path + suffix).c_str(), F_OK) == 0) MoveToFreshName(path + suffix, to + suffix);
+    }
+    return to;
+}
 
 SqliteStore::SqliteStore(std::string path, SqliteStoreOptions options)
     : path_(std::move(path)), options_(std::move(options)), shared_(std::make_unique<Shared>()) {

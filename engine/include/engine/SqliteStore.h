@@ -92,6 +92,10 @@ private:
     std::thread writer_;
 };
 
+/// Moves a damaged SQLite file and its journals to "<path>.damaged-<time>", with "-1", "-2"... when
+/// that name is taken (nothing is ever replaced); returns the new name, or "" when it could not move.
+std::string SetAsideDamagedFile(const std::string& path);
+
 /// The per-user data folder of the game (created if needed), ending in a slash.
 std::string DefaultDataFolder();
 
