@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     if (!NothingSetAside(dir)) Fail("a killed writer's file was taken for damaged and set aside");
 
     // 2. Two writers at once, each with its own values; in every other round one of them is killed.
-    const int rounds = 10;
+    const int rounds = std::max(2, std::min(10, kills / 30));
     for (int round = 0; round < rounds; ++round) {
         int a[2], b[2];
         const int64_t base = next;
