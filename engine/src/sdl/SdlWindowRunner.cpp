@@ -120,12 +120,14 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     // The software renderer reports vsync but presents at once; the loop then keeps its own pace.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
+    SqliteStoreOptions storeOptions;
+    storeOptions.onCommitted = options_.onStoreCommitted;
     if (options_.dataDir.empty()) {
-        store_ = std::make_unique<SqliteStore>(DefaultDataFolder() + "twinfall.db");
+        store_ = std::make_unique<SqliteStore>(DefaultDataFolder() + "twinfall.db", storeOptions);
     } else {
         std::string dir = options_.dataDir;
         if (dir.back() != '/') dir += '/';
-        store_ = std::make_unique<SqliteStore>(dir + "twinfall.db");
+        store_ = std::make_unique<SqliteStore>(dir + "twinfall.db", storeOptions);
     }
     input_ = std::make_unique<SdlInput>(services_.input);
     app_ = std::make_unique<SdlApplication>(input_.get());
