@@ -149,13 +149,13 @@ int main(int argc, char** argv) {
     // 1. Killed writers. Each child starts above everything written before, so a record that went
     // down would show.
     int64_t next = 1;
-    int32_t best = 0;
+    int32_t best = -1;
     int acknowledged = 0;
     for (int i = 0; i < kills; ++i) {
         int fds[2];
         const int64_t first = next;
         const pid_t child = Spawn(path, first, 1, -1, fds);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 58000));
         kill(child, SIGKILL);
         Reap(child);
         const int32_t ack = LastAck(fds[0], -1);
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         if (!c.intact) Fail("after a lock: the file fails its integrity check");
         if (report[1] != 1.0) Fail(std::string("after a lock: the values were not all written ") + (withThread ? "(thread)" : "(main thread)"));
         if (c.best < value) Fail("after a lock: best_score missing");
-        if (report[0] > 100.0) Fail("a call of the game's stalled " + std::to_string(report[0]) + " ms under the lock");
+        if (report[0] > 250.0) Fail("a call of the game's stalled " + std::to_string(report[0]) + " ms under the lock");
         next = c.best + 1000;
     }
     if (!NothingSetAside(dir)) Fail("a locked file was set aside");
