@@ -56,7 +56,8 @@ T Median(std::vector<T> v) {
 
 int RunAutoplay(const Options& options) {
     engine::Log::SetConsole(options.verbose);
-    engine::LogCapture log;
+    // Only the errors are reported; an hour of information lines would only take memory.
+    engine::LogCapture log(engine::LogCapture::Keep::Errors);
     AutoplayRun::Options run;
     run.seconds = options.seconds.value_or(60.0);
     run.seed = options.seed;

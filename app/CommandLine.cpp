@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
-#include <chrono>
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <string_view>
 #include <cstdio>
 #include <iostream>
 
@@ -22,17 +26,22 @@ namespace twinfall {
 
 namespace {
 
+/// Plainly written numbers only: digits, and for a number of seconds one decimal point between
+/// digits. No sign, space, exponent, hexadecimal, infinity or NaN, which the standard readers take.
+bool PlainDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            out = static_cast<T>(std::stod(text, &used));
-            return used == text.size();
-        } catch (...) {
-            return false;
-        }
+        const auto dot = text.find('.');
+        if (!PlainDigits(std::string_view(text).substr(0, dot))) return false;
+        if (dot != std::string::npos && !PlainDigits(std::string_view(text).substr(dot + 1))) return false;
+        const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
     } else {
+        if (!PlainDigits(text)) return false;
         const auto* end = text.data() + text.size();
         auto [p, ec] = std::from_chars(text.data(), end, out);
         return ec == std::errc() && p == end;
@@ -62,8 +71,10 @@ void InstallLanguage(const Options& options, const engine::Application& app) {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    std::set<std::string, std::less<>> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.insert(a);
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
                 r.error = a + " needs " + what;
@@ -89,13 +100,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("a number of frames");
             long n = 0;
             if (!v) return r;
-            if (!ParseNumber(*v, n) || n < 0) return r.error = "--frames needs a whole number of at least 0, not '" + *v + "'", r;
+            if (!ParseNumber(*v, n) || n > kMaxFrames) {
+                return r.error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + *v + "'", r;
+            }
             o.frames = n;
         } else if (a == "--seconds") {
             const std::string* v = value("a number of seconds");
             double s = 0;
             if (!v) return r;
-            if (!ParseNumber(*v, s) || !(s >= 0)) return r.error = "--seconds needs a number of at least 0, not '" + *v + "'", r;
+            if (!ParseNumber(*v, s) || s > kMaxSeconds) {
+                return r.error = "--seconds needs a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ", not '" + *v + "'", r;
+            }
             o.seconds = s;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
@@ -128,7 +143,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--after") {
             const std::string* v = value("a number of seconds");
             if (!v) return r;
-            if (!ParseNumber(*v, o.after) || !(o.after >= 0)) return r.error = "--after needs a number of at least 0, not '" + *v + "'", r;
+            if (!ParseNumber(*v, o.after) || o.after > kMaxSeconds) {
+                return r.error = "--after needs a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ", not '" + *v + "'", r;
+            }
         } else if (a == "--scene") {
             const std::string* v = value("a scene name");
             if (!v) return r;
@@ -138,20 +155,47 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.help || o.version) return r;
+    // What each way of running leaves unused: asking for it there is a mistake worth saying.
+    const char* mode = nullptr;
+    std::vector<std::string_view> unused;
+    if (o.checkLevels) {
+        mode = "--check-levels";
+        unused = {"--headless", "--autoplay", "--frames", "--seconds", "--after", "--screenshot", "--scene",
+                  "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh"};
+    } else if (!o.screenshot.empty()) {
+        mode = "--screenshot";
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen"};
+    } else if (o.headless && o.autoplay) {
+        mode = "--headless --autoplay";
+        unused = {"--frames", "--data-dir", "--scene", "--after", "--size", "--fullscreen", "--offline", "--lang"};
+    } else if (o.headless) {
+        mode = "--headless";
+        unused = {"--after", "--size", "--fullscreen"};
+    } else {
+        mode = "a window";
+        unused = {"--after"};
+    }
+    for (std::string_view option : unused) {
+        if (given.count(option)) {
+            r.error = std::string(option) + " does nothing with " + mode;
+            return r;
+        }
+    }
     return r;
 }
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: twinfall [options]\n"
            "  --headless             run without a window on a simulated clock\n"
-           "  --frames N             headless: run N frames (1/60 s each)\n"
-           "  --seconds N            headless: run N simulated seconds\n"
+           "  --frames N             headless: run N frames (1/60 s each; at most 5184000)\n"
+           "  --seconds N            headless: run N simulated seconds (at most 86400)\n"
            "  --scene NAME           start in the scene NAME\n"
            "  --fullscreen           play full screen\n"
            "  --size WxH             window size in pixels (540x960 by default)\n"
            "  --refresh N            N frames a second: the window without vsync, headless runs' frame time\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
-           "  --after SECONDS        screenshot: simulated seconds to run first\n"
+           "  --after SECONDS        screenshot: simulated seconds to run first (at most 86400)\n"
            "  --seed S               seed of the random source\n"
            "  --autoplay             the autopilot plays (with --headless: one line per level, then a summary;\n"
            "                         with --screenshot: the picture shows its run)\n"

@@ -42,12 +42,17 @@ struct Options {
     bool offline = false;
 };
 
+/// The largest --frames (a simulated day at 60 frames a second) and --seconds or --after (a day).
+inline constexpr long kMaxFrames = 5184000;
+inline constexpr double kMaxSeconds = 86400.0;
+
 /// The scene the game opens on.
 inline constexpr const char* kFirstScene = "StartGameUI";
 
 struct ParseResult {
     Options options;
-    /// Empty when the command line is valid.
+    /// Empty when the command line is valid: known options, plainly written numbers within their
+    /// bounds, and no option that does nothing in the way the program is asked to run.
     std::string error;
 };
 

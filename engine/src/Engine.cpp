@@ -33,6 +33,7 @@ void Engine::Frame(float unscaledDt) {
     Services& s = *services_;
     s.time.BeginFrame(unscaledDt);
     s.input.BeginFrame(unscaledDt);
+    if (s.store) s.store->Pump();
     if (!scene_) return;
     Scene& scene = *scene_;
     if (focusEvent_ >= 0) {

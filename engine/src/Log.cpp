@@ -34,9 +34,11 @@ LoggerState& State() {
 
 struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
     std::vector<LogLine> lines;
+    bool errorsOnly = false;
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (errorsOnly && msg.level < spdlog::level::err) return;
         lines.push_back({msg.level >= spdlog::level::err, std::string(msg.payload.begin(), msg.payload.end())});
     }
     void flush_() override {}
@@ -64,7 +66,10 @@ void SetConsole(bool enabled) {
 }
 }  // namespace Log
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { State().sinks->add_sink(sink_); }
+LogCapture::LogCapture(Keep keep) : sink_(std::make_shared<Sink>()) {
+    sink_->errorsOnly = keep == Keep::Errors;
+    State().sinks->add_sink(sink_);
+}
 LogCapture::~LogCapture() { State().sinks->remove_sink(sink_); }
 
 std::vector<LogLine> LogCapture::lines() const { return sink_->Copy(); }

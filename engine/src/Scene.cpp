@@ -247,16 +247,36 @@ void Scene::Schedule(RoutineEntry& e, WaitClock previousClock, double previousDu
 void Scene::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    RoutineEntry entry{&owner, h, WaitClock::None, 0.0, true};
+    // Listed, as running, before its first step: a stop inside that step must find it.
+    routines_.push_back({&owner, h, WaitClock::None, 0.0, true});
+    const std::string name = owner.gameObject().name();
     h.resume();
-    if (h.promise().error || h.done()) {
-        if (h.promise().error) Log::Error("A routine of '" + owner.gameObject().name() + "' stopped on an error");
-        h.destroy();
+    Settle(h, name, WaitClock::None, 0.0);
+}
+
+void Scene::Settle(Routine::Handle h, const std::string& ownerName, WaitClock clock, double due) {
+    // The entry may have moved if the routine started another one: it is found again by handle.
+    for (auto& r : routines_) {
+        if (r.handle != h) continue;
+        r.running = false;
+        if (!r.owner || h.done() || h.promise().error) {
+            if (h.promise().error) {
+                std::string why = "an error of unknown kind";
+                try {
+                    std::rethrow_exception(h.promise().error);
+                } catch (const std::exception& error) {
+                    why = error.what();
+                } catch (...) {
+                }
+                Log::Error("A routine of '" + ownerName + "' stopped on an error: " + why);
+            }
+            h.destroy();
+            r.handle = {};
+        } else {
+            Schedule(r, clock, due);
+        }
         return;
     }
-    entry.running = false;
-    Schedule(entry, WaitClock::None, 0.0);
-    routines_.push_back(entry);
 }
 
 void Scene::StopRoutines(const Component& owner) {
@@ -273,24 +293,12 @@ void Scene::StopRoutines(const Component& owner) {
 
 void Scene::Resume(RoutineEntry& e) {
     Routine::Handle h = e.handle;
-    Component* owner = e.owner;
+    const std::string name = e.owner->gameObject().name();
     const WaitClock clock = e.clock;
     const double due = e.readyAt;
     e.running = true;
     h.resume();
-    // `e` may have moved if the routine started another one: find it again by handle.
-    for (auto& r : routines_) {
-        if (r.handle != h) continue;
-        r.running = false;
-        if (!r.owner || h.done() || h.promise().error) {
-            if (h.promise().error) Log::Error("A routine of '" + owner->gameObject().name() + "' stopped on an error");
-            h.destroy();
-            r.handle = {};
-        } else {
-            Schedule(r, clock, due);
-        }
-        return;
-    }
+    Settle(h, name, clock, due);
 }
 
 size_t Scene::routineCount() const {

@@ -249,6 +249,18 @@ std::vector<LevelBlocks> GameController::ReadLevelText(std::string_view text) {
                 throw std::invalid_argument(which + " has a \"" + b.Type + "\" block of size " +
                                             std::to_string(b.Width) + " by " + std::to_string(b.Height));
             }
+            // What the builder and the boundary can hold: a block outside these is never destroyed,
+            // so its level would never end; one too thin has no shape for the physics.
+            const auto outside = [&](const char* field, float v, float lo, float hi) {
+                if (v >= lo && v <= hi) return;
+                throw std::invalid_argument(which + " has a \"" + b.Type + "\" block with " + field + " " +
+                                            std::to_string(v) + ", outside " + std::to_string(lo) + " to " +
+                                            std::to_string(hi));
+            };
+            outside("X", b.X, kLevelBounds.minX, kLevelBounds.maxFarEdge - b.Height);
+            outside("Y", b.Y, kLevelBounds.minY, kLevelBounds.maxY);
+            outside("Width", b.Width, kLevelBounds.minSize, kLevelBounds.maxWidth);
+            outside("Height", b.Height, kLevelBounds.minSize, kLevelBounds.maxFarEdge - kLevelBounds.minX);
         }
     }
     return levels;
@@ -428,12 +440,12 @@ void GameController::SavePoints() {
     // 1. The score, reported as the new best.
     if (AppSettings::BestScore() < Score) {
         AppSettings::SetBestScore(Score);
-        if (store) store->SetInt(StoredKey::BestScore, Score);
+        if (store) store->RaiseInt(StoredKey::BestScore, Score);
     }
     // 2. The level.
     if (AppSettings::BestLevel() < Level) {
         AppSettings::SetBestLevel(Level);
-        if (store) store->SetInt(StoredKey::BestLevel, Level);
+        if (store) store->RaiseInt(StoredKey::BestLevel, Level);
     }
 }
 

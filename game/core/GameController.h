@@ -133,10 +133,22 @@ public:
     /// or breaks a rule the spawner relies on is logged at error level with its catalogue and index and
     /// left out; the others are still read.
     void AppendLevels(const std::vector<CatalogueText>& texts);
+    /// The numbers a block may hold, in the text's units (tenths of a world unit; Y in percent of the
+    /// spawn row). The boundary reaches 20 units below the spawn row and 80 above it.
+    struct LevelBounds {
+        float minX = -200.0f;
+        /// X + Height: the far edge of the block.
+        float maxFarEdge = 800.0f;
+        float minY = -100.0f;
+        float maxY = 200.0f;
+        float minSize = 1.0f;
+        float maxWidth = 400.0f;
+    };
+    static constexpr LevelBounds kLevelBounds{-200.0f, 800.0f, -100.0f, 200.0f, 1.0f, 400.0f};
     /// Splits one level text into levels at its "NewLevel" records (the separators themselves are
     /// dropped; a trailing separator adds no empty level). Throws std::exception with the reason when
     /// the text does not parse, or when a level would have no records, end in a record that makes no
-    /// object, or hold a block of non-positive size.
+    /// object, or hold a block of non-positive size or with a number outside kLevelBounds.
     static std::vector<LevelBlocks> ReadLevelText(std::string_view text);
     /// The run's level list; the spawner takes levels from its end.
     const std::vector<LevelBlocks>& Blocks() const { return _blocks; }

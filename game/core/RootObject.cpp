@@ -5,7 +5,9 @@
 
 #include "core/RootObject.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +19,7 @@ namespace {
 
 using GameCore::Models::BaseBlock;
 using Json = nlohmann::json;
+constexpr int kMaxRotation = RootObject::kMaxRotation;
 
 class RecordReader : public nlohmann::json_sax<Json> {
 public:
@@ -115,8 +118,13 @@ private:
 
     bool Integer(double asFloat, int64_t asInteger) {
         if (Skipping() || where_ != Where::Record || field_ != Field::Rotation) return Value(Scalar::Number, asFloat, nullptr);
+        if (asInteger < -kMaxRotation || asInteger > kMaxRotation) Fail(RotationRange());
         root_->blocks.back().Rotation = static_cast<int32_t>(asInteger);
         return true;
+    }
+    static std::string RotationRange() {
+        return "\"Rotation\" must be a number of degrees from -" + std::to_string(kMaxRotation) + " to " +
+               std::to_string(kMaxRotation);
     }
 
     bool Value(Scalar kind, double number, std::string* text) {
@@ -134,6 +142,9 @@ private:
             return true;
         }
         if (kind != Scalar::Number) Fail("a block's position, size and rotation must be numbers");
+        // Converted only when the field's type can hold the value: anything else is undefined.
+        if (field_ == Field::Rotation && !(number >= -kMaxRotation && number <= kMaxRotation)) Fail(RotationRange());
+        if (!(std::fabs(number) <= std::numeric_limits<float>::max())) Fail("a block's number is too large for its field");
         switch (field_) {
             case Field::Rotation: block.Rotation = static_cast<int32_t>(number); break;
             case Field::X: block.X = static_cast<float>(number); break;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SqliteStore.h"
 
 namespace twinfall {
 
@@ -80,14 +81,6 @@ void LocalGameService::DebugLine(const std::string& line) const {
     if (DebugLogEnabled) engine::Log::Debug("Local game service: " + line);
 }
 
-bool LocalGameService::Execute(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    engine::Log::Error(std::string("Local game service: ") + (message ? message : ErrorOf(db_)));
-    sqlite3_free(message);
-    return false;
-}
-
 bool LocalGameService::Open() {
     if (db_) return true;
     if (openTried_) return false;
@@ -97,25 +90,42 @@ bool LocalGameService::Open() {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        engine::Log::Error("Local game service: cannot open " + path + ": " + ErrorOf(db));
+    // A file that is not a database is only found out by the first statement; such a file is moved
+    // aside (never deleted) and a fresh one keeps the player's id from then on.
+    std::string setAside;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            engine::Log::Error("Local game service: cannot open " + path + ": " + ErrorOf(db));
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 500);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TABLE IF NOT EXISTS local_player(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                    "CREATE TABLE IF NOT EXISTS score_reports(leaderboard_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+                                    " player_name TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);",
+                                    nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            db_ = db;
+            if (!setAside.empty()) {
+                engine::Log::Error("Local game service: the table in " + path + " is unreadable; moved to " + setAside +
+                                   " and started afresh");
+            }
+            return true;
+        }
+        const std::string why = ErrorOf(db);
         sqlite3_close(db);
+        const bool damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+        if (damaged && attempt == 0 && !settings_.databasePath.empty()) {
+            setAside = engine::SetAsideDamagedFile(path);
+            if (!setAside.empty()) continue;
+        }
+        engine::Log::Error("Local game service: the table in " + path + " cannot be read (" + why +
+                           "); the leaderboard stays empty");
         return false;
     }
-    db_ = db;
-    // A file that is not a database is only found out by the first statement.
-    const bool ready = Execute(
-        "CREATE TABLE IF NOT EXISTS local_player(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS score_reports(leaderboard_id TEXT NOT NULL, player_id TEXT NOT NULL,"
-        " player_name TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);");
-    if (!ready) {
-        engine::Log::Error("Local game service: the table in " + path + " cannot be read; the leaderboard stays empty");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string LocalGameService::KeptPlayerId() {

@@ -70,7 +70,6 @@ public:
 
 private:
     bool Open();
-    bool Execute(const char* sql);
     std::string KeptPlayerId();
     void SignInLocalPlayer();
     void DebugLine(const std::string& line) const;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 #if !defined(TWINFALL_APPLICATION_ID) || !defined(TWINFALL_STORE_WEB_HOST)
 #error "TWINFALL_APPLICATION_ID and TWINFALL_STORE_WEB_HOST are build settings (see game/menus.cmake)"
@@ -103,10 +104,18 @@ std::string StorePage::WebAddress() { return "http://" + WebHost() + "/store/app
 void StorePage::SetSchemeCheck(SchemeCheck check) { Check() = std::move(check); }
 
 bool StorePage::Open(engine::Application& app, const std::string& url) {
-    const std::string_view scheme = SchemeOf(url);
-    const bool web = scheme == "http" || scheme == "https";
-    if (!web && Check() && !Check()(scheme)) return false;
-    return app.OpenURL(url);
+    // An error is a failure of this address alone: the caller still tries the next one.
+    try {
+        const std::string_view scheme = SchemeOf(url);
+        const bool web = scheme == "http" || scheme == "https";
+        if (!web && Check() && !Check()(scheme)) return false;
+        return app.OpenURL(url);
+    } catch (const std::exception& error) {
+        engine::Log::Error("Cannot open " + url + ": " + error.what());
+    } catch (...) {
+        engine::Log::Error("Cannot open " + url);
+    }
+    return false;
 }
 
 bool StorePage::DesktopHasSchemeHandler(std::string_view scheme) {

@@ -32,7 +32,8 @@ public:
     static void SetSchemeCheck(SchemeCheck check);
     /// Opens `url` through `app`. False when the application cannot open it and, for a scheme other
     /// than http and https, when the check finds no handler for the scheme: a desktop opener reports
-    /// success even when nothing will handle the address.
+    /// success even when nothing will handle the address. Never throws: an error raised on the way
+    /// is logged with the address and reported as a failure, so that the next address is still tried.
     static bool Open(engine::Application& app, const std::string& url);
     /// Asks the desktop for the default handler of `scheme` (xdg-mime, started without a shell, given
     /// two seconds). False when there is none, when the question cannot be asked, and for a scheme

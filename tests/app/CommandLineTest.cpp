@@ -8,8 +8,7 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--seconds", "3600", "--frames", "10", "--data-dir", "/tmp/x",
-                                     "--lang", "zh-Hant", "--scene", "Demo", "--seed", "7", "--size", "720x1280",
-                                     "--screenshot", "a.png", "--after", "2.5", "--verbose", "--refresh", "144"});
+                                     "--lang", "zh-Hant", "--scene", "Demo", "--seed", "7", "--verbose"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 3600.0);
@@ -18,11 +17,17 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.lang, "zh-Hant");
     EXPECT_EQ(r.options.scene, "Demo");
     EXPECT_EQ(r.options.seed, 7u);
-    EXPECT_EQ(r.options.width, 720);
-    EXPECT_EQ(r.options.height, 1280);
-    EXPECT_EQ(r.options.screenshot, "a.png");
-    EXPECT_DOUBLE_EQ(r.options.after, 2.5);
-    EXPECT_EQ(r.options.refresh, 144);
+    const auto window =
+        ParseCommandLine({"--size", "720x1280", "--fullscreen", "--seconds", "86400", "--autoplay", "--refresh", "144"});
+    ASSERT_EQ(window.error, "");
+    EXPECT_EQ(window.options.width, 720);
+    EXPECT_EQ(window.options.height, 1280);
+    EXPECT_TRUE(window.options.fullscreen);
+    EXPECT_EQ(window.options.refresh, 144);
+    const auto picture = ParseCommandLine({"--screenshot", "a.png", "--after", "2.5", "--scene", "GameScene"});
+    ASSERT_EQ(picture.error, "");
+    EXPECT_EQ(picture.options.screenshot, "a.png");
+    EXPECT_DOUBLE_EQ(picture.options.after, 2.5);
 }
 
 TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
@@ -31,9 +36,39 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--frames", "1.5"},  {"--frames", "-3"},   {"--size", "540"},    {"--size", "10x10"},
         {"--seed", "x"},      {"--data-dir", ""},   {"--after", "soon"},  {"headless"},
         {"--refresh", "0"},   {"--refresh", "59.9"}, {"--refresh"},
+        // Numbers that never end a run, or are not written plainly.
+        {"--headless", "--seconds", "inf"},      {"--headless", "--seconds", "1e308"},
+        {"--headless", "--seconds", "86400.5"},  {"--headless", "--seconds", "nan"},
+        {"--headless", "--seconds", " 5"},       {"--headless", "--seconds", "0x1p3"},
+        {"--headless", "--seconds", "+5"},       {"--headless", "--seconds", "5."},
+        {"--headless", "--seconds", ".5"},       {"--headless", "--frames", "0x10"},
+        {"--headless", "--frames", "5184001"},   {"--headless", "--frames", "+1"},
+        {"--screenshot", "a.png", "--after", "inf"}, {"--seed", " 7"},
     };
     for (const auto& args : bad) {
-        EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
+        EXPECT_NE(ParseCommandLine(args).error, "") << args[0] << " " << args.back();
+    }
+}
+
+TEST(CommandLineTest, AnOptionThatDoesNothingInTheChosenModeIsAnError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--autoplay", "--data-dir", "/tmp/x"}, "--data-dir does nothing with --headless --autoplay"},
+        {{"--headless", "--autoplay", "--frames", "10"}, "--frames does nothing with --headless --autoplay"},
+        {{"--headless", "--autoplay", "--seconds", "3600", "--seed", "4"}, ""},
+        {{"--headless", "--after", "3"}, "--after does nothing with --headless"},
+        {{"--after", "3"}, "--after does nothing with a window"},
+        {{"--screenshot", "a.png", "--frames", "3"}, "--frames does nothing with --screenshot"},
+        {{"--screenshot", "a.png", "--size", "720x1280"}, "--size does nothing with --screenshot"},
+        {{"--check-levels", "--seconds", "3"}, "--seconds does nothing with --check-levels"},
+        {{"--check-levels", "--verbose"}, ""},
+        {{"--help", "--after", "3"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args[0] << " " << c.args[1];
     }
 }
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "TestScene.h"
+#include "engine/Log.h"
+
+#include <stdexcept>
 
 using namespace engine;
 using enginetest::LoadTestScene;
@@ -99,6 +102,44 @@ TEST(RoutineTest, RoutinesEndWithTheirComponentAndWhenTheObjectIsHidden) {
     EXPECT_EQ(runner.scene().routineCount(), 0u);
     runner.Seconds(1.0);
     EXPECT_EQ(hidden->scaledTicks, 0);
+}
+
+/// A routine whose first step stops it in one of the ways a component can, or fails.
+class StopsInItsFirstStep : public ComponentOf<StopsInItsFirstStep> {
+public:
+    enum class How { StopAll, Hide, Throw } how = How::StopAll;
+    int laterSteps = 0;
+    void Start() override { StartCoroutine(Run()); }
+
+private:
+    Routine Run() {
+        if (how == How::StopAll) StopAllCoroutines();
+        if (how == How::Hide) gameObject().SetActive(false);
+        if (how == How::Throw) throw std::runtime_error("the level list is empty");
+        for (;;) {
+            co_await WaitForSeconds(0.1f);
+            ++laterSteps;
+        }
+    }
+};
+
+TEST(RoutineTest, ARoutineStoppedOrFailingInItsFirstStepRunsNoFurther) {
+    using How = StopsInItsFirstStep::How;
+    for (How how : {How::StopAll, How::Hide, How::Throw}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Log::SetConsole(false);
+        LogCapture log;
+        HeadlessRunner runner;
+        LoadTestScene(runner, [how](Scene& s) { s.CreateObject("Stopper").AddComponent<StopsInItsFirstStep>().how = how; });
+        StopsInItsFirstStep* c = runner.Find("Stopper")->GetComponent<StopsInItsFirstStep>();
+        runner.Seconds(1.0);
+        Log::SetConsole(true);
+        EXPECT_EQ(c->laterSteps, 0);
+        EXPECT_EQ(runner.scene().routineCount(), 0u);
+        if (how == How::Throw) {
+            EXPECT_TRUE(log.Contains("A routine of 'Stopper' stopped on an error: the level list is empty"));
+        }
+    }
 }
 
 }  // namespace

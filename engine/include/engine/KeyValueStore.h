@@ -1,6 +1,6 @@
 #pragma once
-// The persistent store of integers. Every write is immediate; a failed write is logged and the
-// value stays in memory for the rest of the process.
+// The persistent store of integers. A write is taken at once and kept until it reaches durable
+// storage; reads see it immediately. A write that cannot be made yet is logged and retried.
 
 #include <map>
 #include <string>
@@ -15,6 +15,14 @@ public:
     virtual int GetInt(std::string_view key, int defaultValue) const = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
+    /// Stores `value` only where it beats the stored value (or none is stored). A shared store
+    /// compares with what is stored at the moment of writing, so a higher value written meanwhile
+    /// by another copy of the game is never lowered.
+    virtual void RaiseInt(std::string_view key, int value) {
+        if (!HasKey(key) || GetInt(key, 0) < value) SetInt(key, value);
+    }
+    /// Main-thread upkeep, once a frame: delivers finished writes and retries those that waited.
+    virtual void Pump() {}
 };
 
 /// A store that lives as long as the object; for tests and throwaway runs.

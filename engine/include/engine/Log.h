@@ -25,10 +25,12 @@ struct LogLine {
     std::string text;
 };
 
-/// Collects every line logged while it exists.
+/// Collects the lines logged while it exists: every line, or only the error lines (for long runs
+/// that report nothing else, so that their memory does not grow with the information lines).
 class LogCapture {
 public:
-    LogCapture();
+    enum class Keep { All, Errors };
+    explicit LogCapture(Keep keep = Keep::All);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

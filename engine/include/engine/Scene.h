@@ -108,6 +108,8 @@ private:
     };
     void Schedule(RoutineEntry& e, WaitClock previousClock, double previousDue);
     void Resume(RoutineEntry& e);
+    /// After a step of `h`: ends it (logging an error it raised) or schedules its next step.
+    void Settle(Routine::Handle h, const std::string& ownerName, WaitClock clock, double due);
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
     void RemoveObjects(const std::vector<GameObject*>& doomed);

@@ -35,7 +35,8 @@ public:
 
     /// Reads the preferred locales again (the system's choice changed).
     void RefreshLanguage() { language_ = PreferredLanguage(); }
-    /// SDL's first preferred locale as language and region joined by '_'; "" when none.
+    /// The first preferred locale as language and region joined by '_'; "" when none (or "C"). On
+    /// desktop Unix from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, the first one set; elsewhere SDL's.
     static std::string PreferredLanguage();
     /// Milliseconds of every vibration asked for, for the log and tests.
     const std::vector<int>& vibrations() const { return vibrations_; }

@@ -1,12 +1,11 @@
 #pragma once
-
-#include <functional>
 // The window back end: a resizable portrait window with vsync and high-DPI drawing, the real
 // clock, SDL input devices, SDL_mixer sound, the SQLite store and the frame loop. The picture is
 // letterboxed at any window size. Losing or regaining the window's focus (or, on a phone, going to
 // the background) is reported to the game, and whatever was held is let go on losing it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +39,9 @@ struct SdlWindowOptions {
     /// Frames a second to hold the loop at, with vsync off; 0: the display's rate by vsync.
     int framesPerSecond = 0;
     FontSettings fonts;
+    /// Called on the main thread after values reach the store's file (the browser copies the file
+    /// to lasting storage then); empty for none.
+    std::function<void()> onStoreCommitted;
 };
 
 class SdlWindowRunner {

@@ -7,9 +7,6 @@
 // is hidden or left (`visibilitychange`, `pagehide`), so a reload or a closed tab loses no record.
 
 #include <functional>
-#include <memory>
-
-#include "engine/KeyValueStore.h"
 
 namespace engine {
 class SdlWindowRunner;
@@ -24,12 +21,9 @@ inline constexpr const char* kPersistentFolder = "/libsdl";
 /// the browser, before this returns). In the browser `ready` runs once, after this call has returned.
 void LoadPersistentFiles(std::function<void()> ready);
 
-/// Writes the persistent folder back to IndexedDB soon (writes asked for together are merged).
+/// Writes the persistent folder back to IndexedDB soon (writes asked for together are merged);
+/// the store calls it after each commit.
 void PersistSoon();
-
-/// Wraps a store so that each write is also written back to IndexedDB; outside the browser the
-/// store is returned as it is.
-std::unique_ptr<KeyValueStore> Persisting(std::unique_ptr<KeyValueStore> store);
 
 /// Tells the page that the first frame is on screen (it hides its loading screen).
 void FirstFrameShown();

@@ -1,5 +1,7 @@
 #include "engine/SdlApplication.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 
 #include "engine/Log.h"
@@ -15,6 +17,24 @@ SdlApplication::~SdlApplication() {
 }
 
 std::string SdlApplication::PreferredLanguage() {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // The variables in the order gettext reads them; SDL reads only LANG and then LANGUAGE.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = SDL_getenv(name);
+        if (!value || !*value) continue;
+        std::string list = value;
+        std::string first;
+        for (size_t start = 0; start <= list.size() && first.empty();) {
+            const size_t end = std::min(list.find(':', start), list.size());
+            first = list.substr(start, end - start);
+            start = end + 1;
+        }
+        if (first.empty()) continue;
+        first = first.substr(0, first.find_first_of(".@"));
+        return first == "C" || first == "POSIX" ? std::string() : first;
+    }
+    return {};
+#else
     SDL_Locale* locales = SDL_GetPreferredLocales();
     std::string out;
     if (locales && locales[0].language) {
@@ -23,6 +43,7 @@ std::string SdlApplication::PreferredLanguage() {
     }
     SDL_free(locales);
     return out;
+#endif
 }
 
 bool SdlApplication::OpenURL(const std::string& url) {

@@ -3,6 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "engine/RenderSystem.h"
 #include "engine/Scene.h"
 
@@ -43,8 +48,48 @@ bool SdlOffscreen::SavePng(const std::string& path, std::string* error) const {
         if (error) *error = error_;
         return false;
     }
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        if (error) *error = IMG_GetError();
+    // Encoded in memory and then written with every step checked: the image library's own file
+    // writing reports success even when the bytes never reach the disk (a full disk, /dev/full).
+    std::vector<unsigned char> png;
+    SDL_RWops* sink = SDL_AllocRW();
+    if (!sink) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    sink->hidden.unknown.data1 = &png;
+    sink->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+    };
+    sink->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? size : SDL_SetError("the PNG buffer only appends");
+    };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const int encoded = IMG_SavePNG_RW(surface_, sink, 1);
+    if (encoded != 0 || png.empty()) {
+        if (error) *error = encoded != 0 ? IMG_GetError() : "the PNG encoder wrote nothing";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        if (error) *error = std::strerror(written ? errno : writeErrno);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "engine/Log.h"
@@ -62,6 +63,16 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
         return;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to a driver that shows nothing, and the game would run unseen
+    // for ever; only a driver the user asked for by name is taken as meant.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && !SDL_GetHint(SDL_HINT_VIDEODRIVER) &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        if (!waitForFonts()) return;
+        noDisplay_ = true;
+        error_ = std::string("no display to open a window on (only SDL's ") + driver + " video driver started)";
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Debug(std::string("No gamepads: ") + SDL_GetError());
 
     // Hidden until the fonts are known to work, so a missing font never flashes an empty window.
@@ -112,15 +123,19 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     // The software renderer reports vsync but presents at once; the loop then keeps its own pace.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
+    SqliteStoreOptions storeOptions;
+    // In the browser the file lives in IndexedDB: each commit is also written back there.
+    storeOptions.onCommitted = [then = options_.onStoreCommitted] {
+        if (then) then();
+        web::PersistSoon();
+    };
     if (options_.dataDir.empty()) {
-        store_ = std::make_unique<SqliteStore>(DefaultDataFolder() + "twinfall.db");
+        store_ = std::make_unique<SqliteStore>(DefaultDataFolder() + "twinfall.db", storeOptions);
     } else {
         std::string dir = options_.dataDir;
         if (dir.back() != '/') dir += '/';
-        store_ = std::make_unique<SqliteStore>(dir + "twinfall.db");
+        store_ = std::make_unique<SqliteStore>(dir + "twinfall.db", storeOptions);
     }
-    // In the browser the file lives in IndexedDB and every write is also written back there.
-    store_ = web::Persisting(std::move(store_));
     input_ = std::make_unique<SdlInput>(services_.input);
     app_ = std::make_unique<SdlApplication>(input_.get());
     // The sound device opens after the first frame is on screen: failing over to the dummy

@@ -20,20 +20,6 @@ namespace engine::web {
 
 namespace {
 
-class PersistingStore final : public KeyValueStore {
-public:
-    explicit PersistingStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
-    int GetInt(std::string_view key, int defaultValue) const override { return inner_->GetInt(key, defaultValue); }
-    void SetInt(std::string_view key, int value) override {
-        inner_->SetInt(key, value);
-        PersistSoon();
-    }
-    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-
-private:
-    std::unique_ptr<KeyValueStore> inner_;
-};
-
 std::function<void()>& ReadyCallback() {
     static std::function<void()> ready;
     return ready;
@@ -171,13 +157,5 @@ void FirstFrameShown() {}
 bool FitCanvas(double, double, int&, int&) { return false; }
 
 #endif
-
-std::unique_ptr<KeyValueStore> Persisting(std::unique_ptr<KeyValueStore> store) {
-#ifdef __EMSCRIPTEN__
-    return std::make_unique<PersistingStore>(std::move(store));
-#else
-    return store;
-#endif
-}
 
 }  // namespace engine::web

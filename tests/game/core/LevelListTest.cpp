@@ -108,6 +108,19 @@ TEST(LevelTextTest, TextsTheSpawnerCannotPlayAreRefusedWithTheirReason) {
         {"not JSON", "[{\"Rotation\":0,", ""},
         {"a number as text", Text({R"({"Rotation":0,"X":"far","Y":5.0,"Width":1.0,"Height":1.0,"Type":"Plus"})"}), ""},
         {"records that are not objects", "[1,2]", ""},
+        // Numbers the spawner cannot build: infinite as a float, a level that never ends, a shape too
+        // thin for the physics, a rotation no whole number of degrees can hold.
+        {"X beyond a float", Text({a, R"({"Rotation":0,"X":1e39,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "too large"},
+        {"Y below a float", Text({R"({"Rotation":0,"X":1.0,"Y":-1e39,"Width":10.0,"Height":10.0,"Type":"Plus"})", a}), "too large"},
+        {"X that never reaches the field", Text({a, R"({"Rotation":0,"X":1e30,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "X"},
+        {"far edge beyond the boundary", Text({a, R"({"Rotation":0,"X":700.0,"Y":5.0,"Width":10.0,"Height":150.0,"Type":"Plus"})"}), "X"},
+        {"below the boundary", Text({a, R"({"Rotation":0,"X":-250.0,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "X"},
+        {"width of 3e38", Text({a, R"({"Rotation":0,"X":1.0,"Y":5.0,"Width":3e38,"Height":10.0,"Type":"Plus"})"}), "Width"},
+        {"width of 1e-45", Text({a, R"({"Rotation":0,"X":1.0,"Y":5.0,"Width":1e-45,"Height":10.0,"Type":"Plus"})"}), "Width"},
+        {"Y far aside", Text({a, R"({"Rotation":0,"X":1.0,"Y":1e6,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "Y"},
+        {"rotation of 1e10", Text({a, R"({"Rotation":1e10,"X":1.0,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "Rotation"},
+        {"rotation of 10^10 written whole", Text({a, R"({"Rotation":10000000000,"X":1.0,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "Rotation"},
+        {"rotation NaN-like huge negative", Text({a, R"({"Rotation":-1e300,"X":1.0,"Y":5.0,"Width":10.0,"Height":10.0,"Type":"Plus"})"}), "Rotation"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

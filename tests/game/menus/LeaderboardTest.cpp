@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,32 +145,50 @@ TEST_F(LeaderboardTest, TheViewShowsTheTenBestScoresWithTheirDatesAndThePlayersB
     Restore(ann);
 }
 
-TEST_F(LeaderboardTest, AnUnreadableTableGivesAnEmptyViewAnErrorLineAndLeavesTheRecordsAlone) {
-    {
-        std::ofstream garbage(File(), std::ios::binary);
-        garbage << std::string(4096, '\x5a');
-    }
-    LocalGameService ann({.databasePath = File(), .playerName = "Ann", .playerId = "42"});
-    Use(ann);
-    runner.store().SetInt(StoredKey::BestScore, 300);
-    runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
+TEST_F(LeaderboardTest, AnUnreadableTableIsMovedAsideOnceWithOneErrorAndTheNextStartsAfresh) {
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(File(), std::ios::binary) << garbage;
     engine::LogCapture log;
-    Open("StartGameUI");
-    Tap("ScoreButton");
-
-    ASSERT_TRUE(Shown("LeaderboardPanel"));
-    EXPECT_EQ(RowsShown(), 0);
-    EXPECT_EQ(runner.LabelText("LeaderboardEmpty"), "No scores yet");
-    EXPECT_TRUE(runner.Find("LeaderboardEmpty")->GetComponent<engine::Text>()->enabled());
-    EXPECT_EQ(log.Count("Local game service: the table in " + File() + " cannot be read; the leaderboard stays empty"), 1);
-    EXPECT_EQ(log.Count("Score failed"), 1);
-    // The refused report changed no record, and the game goes on.
-    EXPECT_EQ(Stored(StoredKey::BestScore), 300);
-    EXPECT_EQ(AppSettings::BestScore(), 300);
-    Tap("LeaderboardPanel");
-    Tap("StartButton");
-    EXPECT_EQ(SceneName(), "GameScene");
-    Restore(ann);
+    std::string firstId;
+    {
+        LocalGameService ann({.databasePath = File(), .playerName = "Ann"});
+        Use(ann);
+        runner.store().SetInt(StoredKey::BestScore, 300);
+        runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
+        Open("StartGameUI");
+        Tap("ScoreButton");
+        ASSERT_TRUE(Shown("LeaderboardPanel"));
+        const std::vector<std::string> row = Row(1);
+        ASSERT_EQ(row.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 3), (std::vector<std::string>{"1", "Ann", "300"}));
+        EXPECT_EQ(log.Count("Score added"), 1);
+        firstId = ann.LocalPlayer().userId;
+        Tap("LeaderboardPanel");
+        Tap("StartButton");
+        EXPECT_EQ(SceneName(), "GameScene");
+        Restore(ann);
+    }
+    // One error line, naming where the damaged file went; the file itself is kept as it was.
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines()) {
+        if (line.error) errors.push_back(line.text);
+    }
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back());
+    EXPECT_NE(errors[0].find("moved to"), std::string::npos) << errors[0];
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(File()).parent_path())) {
+        if (entry.path().filename().string().find(".damaged-") == std::string::npos) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+    // The next start reads the fresh table: same player, no error.
+    log.Clear();
+    LocalGameService again({.databasePath = File(), .playerName = "Ann"});
+    EXPECT_EQ(again.LocalPlayer().userId, firstId);
+    EXPECT_FALSE(firstId.empty());
+    for (const auto& line : log.lines()) EXPECT_FALSE(line.error) << line.text;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(StartGameUITest, RateOpensTheStorePageOrFallsBackToTheWebAndAlwaysClosesT
     }
 }
 
-TEST_F(StartGameUITest, AnOpenerThatThrowsIsLoggedAndThePanelStillCloses) {
+TEST_F(StartGameUITest, AnOpenerThatThrowsIsLoggedTheWebPageIsStillTriedAndThePanelCloses) {
     StorePage::SetSchemeCheck([](std::string_view) -> bool { throw std::runtime_error("the desktop is gone"); });
     runner.store().SetInt(StoredKey::AppLaunch, 2);
     engine::LogCapture log;
@@ -154,8 +154,8 @@ TEST_F(StartGameUITest, AnOpenerThatThrowsIsLoggedAndThePanelStillCloses) {
     Tap("RateButton");
 
     EXPECT_FALSE(Shown("RatingMenu"));
-    EXPECT_EQ(log.Count("Cannot open the store page: the desktop is gone"), 1);
-    EXPECT_TRUE(runner.app().openedUrls.empty());
+    EXPECT_EQ(log.Count("Cannot open " + StorePage::StoreAddress() + ": the desktop is gone"), 1);
+    EXPECT_EQ(runner.app().openedUrls, std::vector<std::string>{StorePage::WebAddress()});
     runner.Seconds(1.0);  // the menu goes on
     EXPECT_EQ(SceneName(), "StartGameUI");
 }

@@ -419,6 +419,19 @@ TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
     }
 }
 
+TEST_F(PlayerTest, ARecordStoredMeanwhileByAnotherCopyOfTheGameIsNotLowered) {
+    GameController& gc = Play();
+    // A second copy on the same data folder ends its run with 222 after this one has started.
+    runner.store().SetInt("best_score", 222);
+    runner.store().SetInt("best_level", 9);
+    gc.Score = 188;
+    gc.Level = 4;
+    gc.GameOver();
+    runner.Frame();
+    EXPECT_EQ(runner.store().GetInt("best_score", 0), 222);
+    EXPECT_EQ(runner.store().GetInt("best_level", 0), 9);
+}
+
 TEST_F(PlayerTest, LeavingForTheMenuKeepsTheRunsRecordsAndQuittingDoesNot) {
     GameController& gc = Play();
     gc.Score = 77;
