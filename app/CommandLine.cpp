@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "Autoplay.h"
@@ -38,8 +39,11 @@ bool ParseNumber(const std::string& text, T& out) {
         const auto dot = text.find('.');
         if (!PlainDigits(std::string_view(text).substr(0, dot))) return false;
         if (dot != std::string::npos && !PlainDigits(std::string_view(text).substr(dot + 1))) return false;
-        const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+        // Checked above to be plain decimal, which strtod reads the same in the "C" locale the
+        // program runs in (the browser build's library has no from_chars for floating point).
+        char* end = nullptr;
+        out = static_cast<T>(std::strtod(text.c_str(), &end));
+        return end == text.c_str() + text.size() && std::isfinite(out);
     } else {
         if (!PlainDigits(text)) return false;
         const auto* end = text.data() + text.size();
