@@ -169,8 +169,8 @@ const tests = [
       const best = await waitFor('a stored best score after the run', async () => {
         const v = await storeGet(page, 'best_score');
         return v > 0 ? v : 0;
-      }, 160000, 500);
-      await sleep(1000);  // the store is written to IndexedDB in the background
+      }, 160000, 50);
+      // Reloaded at once: a record made in the last moment before a reload must survive it.
       await page.reload({ waitUntil: 'load' });
       await expectRunningMenu(page);
       const after = await storeGet(page, 'best_score');
