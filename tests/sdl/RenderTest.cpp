@@ -331,12 +331,14 @@ TEST(RenderTest, AWideOutputIsLetterboxedWithTheCanvasInTheMiddle) {
             strip.AddComponent<Image>().color = {0, 1, 0, 1};
         },
         1000, 960);
-    // The 9:16 area is 540 wide, from x = 230 to 770.
-    EXPECT_TRUE(Shows(p.At(100, 480), {0, 0, 0, 1}));
-    EXPECT_TRUE(Shows(p.At(900, 480), {0, 0, 0, 1}));
+    // The 9:16 area is 540 wide, from x = 230 to 770; the bars beside it take the camera's clear
+    // colour, and the canvas stays inside it.
+    EXPECT_TRUE(Shows(p.At(100, 480), {0, 0, 1, 1}));
+    EXPECT_TRUE(Shows(p.At(900, 480), {0, 0, 1, 1}));
     EXPECT_TRUE(Shows(p.At(240, 480), {0, 0, 1, 1}));
     EXPECT_TRUE(Shows(p.At(240, 950), {0, 1, 0, 1}));
-    EXPECT_TRUE(Shows(p.At(220, 950), {0, 0, 0, 1}));
+    EXPECT_TRUE(Shows(p.At(220, 950), {0, 0, 1, 1}));
+    EXPECT_TRUE(Shows(p.At(780, 950), {0, 0, 1, 1}));
 }
 
 TEST(RenderTest, TheBackgroundCameraFollowsTheWorldCameraByItsParallax) {

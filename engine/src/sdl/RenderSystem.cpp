@@ -299,16 +299,20 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     clipTop_ = top;
     clipRight_ = right;
     clipBottom_ = bottom;
-    if (left > 0 || top > 0) {
+    // The bars beside or above and below the picture take the world camera's clear colour, so a
+    // screen of another shape (a tall phone) shows the scene's night around it, not black.
+    const auto fillBars = [&](const Color& color) {
+        if (left <= 0 && top <= 0) return;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), 255);
         const SDL_Rect bars[4] = {{0, 0, left, height},
                                   {right, 0, width - right, height},
                                   {0, 0, width, top},
                                   {0, bottom, width, height - bottom}};
         SDL_RenderFillRects(renderer_, bars, 4);
-    }
+    };
     if (!scene) {
+        fillBars({0, 0, 0, 1});
         FillRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
                  static_cast<float>(bottom - top), {0, 0, 0, 1});
         return;
@@ -333,6 +337,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     }
     const Camera fallback;
     const Camera& worldCam = world ? *world : fallback;
+    fillBars(worldCam.clearColor);
     const Vector3 worldPos = world ? world->transform().drawnPosition() : Vector3{};
     const float area = static_cast<float>(bottom - top);
     const float aspect = static_cast<float>(right - left) / std::max(area, 1.0f);
