@@ -36,7 +36,8 @@ void Engine::Frame(float unscaledDt) {
     if (!scene_) return;
     Scene& scene = *scene_;
     if (focusEvent_ >= 0) {
-        scene.SendFocus(focusEvent_ == 1);
+        s.focused = focusEvent_ == 1;
+        scene.SendFocus(s.focused);
         focusEvent_ = -1;
     }
     scene.RunPendingStarts();

@@ -172,7 +172,10 @@ void SdlWindowRunner::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SetFocus(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // A hidden or minimised window (a browser tab in the background) is away as well,
+            // whether or not the system also reports the focus as lost.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 engine_->SetFocus(false);
                 input_->ReleaseHeld();
             }

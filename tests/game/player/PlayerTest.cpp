@@ -279,6 +279,29 @@ TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     EXPECT_FALSE(ControllerOf(runner).IsGameOver());
 }
 
+TEST_F(PlayerTest, TheCountdownStandsStillWhileThePlayerIsAway) {
+    GameController& gc = Play(0);
+    Touch("Grass", Angel());
+    ASSERT_TRUE(Shown("AdMenuUI"));
+    runner.Seconds(2.05);
+    ASSERT_EQ(runner.LabelText("ResumeTimerText"), "8");
+    runner.FocusAt(0, false);
+    runner.Seconds(30.0);
+    EXPECT_TRUE(Shown("AdMenuUI")) << "nothing is granted while the window is away";
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "8");
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
+    EXPECT_TRUE(PauseMenu::GameIsPaused);
+    EXPECT_FALSE(Shown("PauseMenuUI")) << "the overlay stays the only panel";
+    runner.FocusAt(0, true);
+    runner.Seconds(1.0);
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "7") << "the countdown goes on where it stood";
+    EXPECT_TRUE(Shown("AdMenuUI"));
+    runner.Seconds(8.5);
+    EXPECT_FALSE(Shown("AdMenuUI")) << "and grants the continue once it has run out";
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    EXPECT_FALSE(gc.IsGameOver());
+}
+
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
     Touch("Grass", Angel());
