@@ -41,6 +41,15 @@ void Engine::Frame(float unscaledDt) {
         focusEvent_ = -1;
     }
     scene.RunPendingStarts();
+    // Presses that land on the interface are its own: the physics steps (the game's gestures)
+    // never see them.
+    const auto onInterface = [&](Vector2 pixel) {
+        return UIInput::Takes(scene, ScreenToCanvas(pixel, s.screen.width, s.screen.height));
+    };
+    if (s.input.GetMouseButtonDown(0) && onInterface(s.input.mousePosition())) s.input.ClaimPointerPress();
+    for (const Touch& t : s.input.touchesBegun()) {
+        if (onInterface(t.position)) s.input.ClaimTouch(t.fingerId);
+    }
     const int steps = s.time.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         s.time.AdvanceFixed();

@@ -55,8 +55,8 @@ void Toggle::Click() {
 
 namespace {
 /// The topmost element under the pointer that takes taps: the last one made wins, as it is
-/// drawn last. Returns nullptr when a plain raycast-target panel is on top.
-Component* HitTest(Scene& scene, Vector2 p) {
+/// drawn last. Returns nullptr when a plain raycast-target panel is on top; `onPanel` then tells.
+Component* HitTest(Scene& scene, Vector2 p, bool* onPanel = nullptr) {
     const auto& objects = scene.objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         GameObject& o = **it;
@@ -65,11 +65,19 @@ Component* HitTest(Scene& scene, Vector2 p) {
         if (!rt || !rt->WorldRect().Contains(p)) continue;
         if (auto* b = o.GetComponent<Button>(); b && b->enabled()) return b;
         if (auto* t = o.GetComponent<Toggle>(); t && t->enabled()) return t;
-        if (auto* img = o.GetComponent<Image>(); img && img->enabled() && img->raycastTarget) return nullptr;
+        if (auto* img = o.GetComponent<Image>(); img && img->enabled() && img->raycastTarget) {
+            if (onPanel) *onPanel = true;
+            return nullptr;
+        }
     }
     return nullptr;
 }
 }  // namespace
+
+bool UIInput::Takes(Scene& scene, Vector2 pointer) {
+    bool onPanel = false;
+    return HitTest(scene, pointer, &onPanel) != nullptr || onPanel;
+}
 
 void UIInput::Process(Scene& scene, bool down, bool up, Vector2 pointer) {
     if (down) {

@@ -7,6 +7,10 @@
 // a physics step each edge is reported exactly once: in the first step after the frame that read
 // it. A press in a frame that has no step is seen by the next step rather than lost, and a frame
 // with two steps does not report one release twice. Update() sees the plain per-frame edges.
+//
+// A press that lands on the user interface (a button, a toggle, a panel) belongs to it alone: the
+// engine claims it in the frame it goes down, and physics steps then see neither its press, its
+// hold nor its release. The per-frame edges, which route taps to the buttons, still report it.
 
 #include <vector>
 
@@ -30,7 +34,7 @@ public:
     /// Only button 0, the primary pointer button, is tracked.
     bool GetMouseButtonDown(int button) const { return button == 0 && (inStep_ ? stepDown_ : down_); }
     bool GetMouseButtonUp(int button) const { return button == 0 && (inStep_ ? stepUp_ : up_); }
-    bool GetMouseButton(int button) const { return button == 0 && held_; }
+    bool GetMouseButton(int button) const { return button == 0 && held_ && !(inStep_ && claimed_); }
     Vector2 mousePosition() const { return pointer_; }
     int touchCount() const { return static_cast<int>(Touches().size()); }
     const Touch& GetTouch(int index) const { return Touches().at(static_cast<size_t>(index)); }
@@ -48,6 +52,13 @@ public:
     void QueueBack() { queue_.push_back({Event::Back, {}, 0}); }
 
     void BeginFrame(float unscaledDt);
+    /// Engine side: the pointer press that went down this frame belongs to the user interface;
+    /// physics steps never see it, from its press to its release.
+    void ClaimPointerPress();
+    /// Engine side: the touch of `finger` that began this frame belongs to the user interface.
+    void ClaimTouch(int finger);
+    /// Touches that began this frame (finger, position), including any that also ended in it.
+    const std::vector<Touch>& touchesBegun() const { return begun_; }
     /// Engine side: a physics step of `dt` seconds begins or ends.
     void BeginFixedStep(float dt);
     void EndFixedStep() { inStep_ = false; }
@@ -79,6 +90,14 @@ private:
     bool pendingBack_ = false;
     std::vector<Event> applying_;
     std::vector<Touch> touches_;
+    std::vector<Touch> begun_;
+    /// Fingers whose touch belongs to the user interface, until the finger touches again.
+    std::vector<int> claimedFingers_;
+    bool claimed_ = false;
+    bool downBefore_ = false;
+    bool upBefore_ = false;
+    bool downThisFrame_ = false;
+    bool upClaimedPress_ = false;
     Vector2 pointer_{};
     bool down_ = false;
     bool up_ = false;

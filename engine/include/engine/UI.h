@@ -102,6 +102,9 @@ public:
     void Process(class Scene& scene, bool down, bool up, Vector2 pointer);
     /// The button or toggle the pointer is holding down, or nullptr (for drawing a pressed state).
     const Component* pressed() const { return pressed_.get(); }
+    /// True when a press at `pointer` (canvas reference units) lands on the interface: on a button
+    /// or toggle, or on a panel that takes hits. Such a press belongs to the interface alone.
+    static bool Takes(class Scene& scene, Vector2 pointer);
 
 private:
     Ref<Component> pressed_;

@@ -353,6 +353,55 @@ TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
     EXPECT_FALSE(Shown("PauseMenuUI")) << "nothing to pause after the game over";
 }
 
+TEST_F(PlayerTest, PressesOnTheButtonsAndPanelsNeverPushTheFigures) {
+    runner.store().SetInt("sound_enable", 1);
+    Play();
+    const auto atRest = [&](const char* when) {
+        EXPECT_NEAR(X(Angel()), 9.4f, 0.01f) << when;
+        EXPECT_NEAR(X(Demon()), 0.6f, 0.01f) << when;
+        EXPECT_EQ(runner.audio().PlayCount("jump"), 0) << when;
+    };
+    const auto centre = [&](const std::string& name) {
+        return runner.CanvasToScreen(runner.Find(name)->GetComponent<RectTransform>()->WorldRect().center());
+    };
+    // Pointer taps: pause, resume; pause, a tap on the panel's shade, resume; a long press on
+    // pause released over the field.
+    Press("PauseButton");
+    runner.Seconds(0.3);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    Press("ResumeButton");
+    runner.Seconds(1.0);
+    ASSERT_FALSE(Shown("PauseMenuUI"));
+    atRest("after pause and resume");
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    runner.Tap(runner.CanvasToScreen({540, 1500}));
+    runner.Seconds(0.2);
+    Press("ResumeButton");
+    runner.Seconds(1.0);
+    atRest("after a tap on the pause panel");
+    runner.PressAt(0, centre("PauseButton"));
+    runner.ReleaseAt(0.8, Middle());
+    runner.Seconds(1.5);
+    EXPECT_FALSE(Shown("PauseMenuUI")) << "released away from the button: no click";
+    atRest("after a long press that began on the button");
+    // Touches, which the phone also reports as the pointer.
+    runner.TouchBeginAt(0, 0, centre("PauseButton"));
+    runner.TouchEndAt(0.05, 0, centre("PauseButton"));
+    runner.Seconds(0.3);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    runner.TouchBeginAt(0, 0, centre("ResumeButton"));
+    runner.TouchEndAt(0.05, 0, centre("ResumeButton"));
+    runner.Seconds(1.0);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    atRest("after touching pause and resume");
+    // A tap on the field still pushes.
+    runner.Tap(Middle());
+    runner.Seconds(0.4);
+    EXPECT_LT(X(Angel()), 5.0f);
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+}
+
 TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
     GameController& gc = Play(0);
     Touch("Grass", Angel());
