@@ -92,9 +92,9 @@ constexpr Column kAdCancel = {
     "non, abandonne",  // French
     "Nein, gib auf",  // German
     "no, ríndete",  // Spanish
-    "não desista",  // Portuguese
+    "não, desisto",  // Portuguese
     "Нет, сдаться",  // Russian
-    "hayır, pes etme",  // Turkish
+    "hayır, pes ediyorum",  // Turkish
     "いいえ、あきらめます",  // Japanese
     "아니, 포기",  // Korean
     "不，放棄",  // Chinese

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "texts/GameTexts.h"
 
@@ -154,7 +155,7 @@ const LanguageCase kLanguageCases[] = {
          "Melhor nível",
          "SAIR",
          "Continuar",
-         "não desista",
+         "não, desisto",
          "Você gostaria de continuar? ",
          "Voltar",
          "Começar o jogo",
@@ -391,6 +392,19 @@ TEST_F(GameTextsTest, CellsThatLookLikeMistakesAreKeptAsWritten) {
     EXPECT_EQ(GameTexts::STRING_SHOP(), "저장");
     UseLanguage("tr_TR");
     EXPECT_EQ(GameTexts::STRING_SCORE(), "makas");
+}
+
+TEST_F(GameTextsTest, TheGiveUpButtonSaysThatItGivesUp) {
+    // Not "don't give up" on the button that does.
+    const std::pair<const char*, const char*> cases[] = {
+        {"pt_PT", "não, desisto"},
+        {"tr_TR", "hayır, pes ediyorum"},
+        {"en_US", "NO, GIVE UP"},
+    };
+    for (const auto& [language, text] : cases) {
+        UseLanguage(language);
+        EXPECT_EQ(GameTexts::STRING_AD_CANCEL(), text) << language;
+    }
 }
 
 TEST_F(GameTextsTest, AChangeOfLanguageTakesEffectOnTheNextRead) {
