@@ -60,6 +60,14 @@ public:
     engine::Ref<engine::Button> MenuButton;
     engine::Ref<engine::Button> QuitButton;
     engine::Ref<engine::Text> QuitText;
+    /// The game-over screen's lines for this run: its score and the level it reached.
+    engine::Ref<engine::Text> RunScore;
+    engine::Ref<engine::Text> RunLevel;
+    /// Shown beside a record line when this run has beaten that record.
+    engine::Ref<engine::GameObject> NewBestScore;
+    engine::Ref<engine::GameObject> NewBestLevel;
+    /// The game screen's pause button, hidden once the run is over.
+    engine::Ref<engine::Button> PauseButton;
     /// Seconds of scaled time before the first level is spawned.
     float StartWait = 2.0f;
     /// Seconds of scaled time between the end of one level and the next.
@@ -109,8 +117,9 @@ public:
 
     // The end of a run.
 
-    /// Ends the run: keeps beaten records, shows the game-over screen, removes the figures and
-    /// stops the music.
+    /// Ends the run: keeps beaten records, shows the game-over screen (this run's score and level,
+    /// the records, each beaten one marked in gold), hides the pause button, removes the figures
+    /// and stops the music.
     void GameOver();
     /// Keeps beaten records, then plays the game scene again.
     void RestartGame();

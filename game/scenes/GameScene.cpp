@@ -311,18 +311,36 @@ void BuildGameScene(Scene& scene) {
     livesLabel.bold = true;
 
     // The game-over card shows with the game-over buttons.
+    // Top down: the title, this run's score and level, the records (a star each side of one this
+    // run has beaten), the buttons.
     GameObject& gameOverCard = Style::Card(scene, canvasObject, "GameOverPanel", {0, 90}, {980, 1120});
-    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 520}, {920, 170}, 88);
+    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 555}, {920, 150}, 88);
     gameOverText.bold = true;
     gameOverText.color = Style::kGold;
-    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 370}, {900, 100}, Style::kBodySize);
-    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 270}, {900, 100}, Style::kBodySize);
+    Text& runScore = Label(scene, canvasObject, "RunScore", {0.5f, 0.5f}, {0, 440}, {900, 120}, 72);
+    runScore.bold = true;
+    Text& runLevel = Label(scene, canvasObject, "RunLevel", {0.5f, 0.5f}, {0, 355}, {900, 90}, Style::kBodySize);
+    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 260}, {760, 80}, 52);
+    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 185}, {760, 80}, 52);
+    const auto newBestMark = [&](const std::string& name, float y) -> GameObject& {
+        GameObject& mark = scene.CreateObject(name, &canvasObject);
+        for (const float x : {-420.0f, 420.0f}) {
+            GameObject& star = scene.CreateObject(name + "Star", &mark);
+            Place(star, {0.5f, 0.5f}, {x, y}, {56, 56});
+            auto& look = star.AddComponent<Image>();
+            look.icon = "star";
+            look.color = Style::kGold;
+        }
+        return mark;
+    };
+    GameObject& newBestScore = newBestMark("NewBestScore", 260);
+    GameObject& newBestLevel = newBestMark("NewBestLevel", 185);
     Text* restartText = nullptr;
     Text* quitText = nullptr;
     Button& restartButton =
-        MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 70}, &restartText, Style::kButtonSize, true);
-    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -120}, nullptr);
-    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -310}, &quitText);
+        MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 20}, &restartText, Style::kButtonSize, true);
+    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -160}, nullptr);
+    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -340}, &quitText);
     auto& showCard = gameOverCard.AddComponent<ShowWhileActive>();
     showCard.Watched = restartButton.gameObject().ref();
     if (auto* face = gameOverCard.transform().Find("GameOverPanelFace")) {
@@ -363,6 +381,10 @@ void BuildGameScene(Scene& scene) {
     gc.MenuButton = menuButton.ref<Button>();
     gc.QuitButton = quitButton.ref<Button>();
     gc.QuitText = quitText->ref<Text>();
+    gc.RunScore = runScore.ref<Text>();
+    gc.RunLevel = runLevel.ref<Text>();
+    gc.NewBestScore = newBestScore.ref();
+    gc.NewBestLevel = newBestLevel.ref();
     gc.StartWait = 2.0f;
     gc.WavesWait = 1.0f;
     gc.SpawnPosition = {10.0f, 20.0f};
@@ -403,6 +425,7 @@ void BuildGameScene(Scene& scene) {
     pauseMenu.QuitButton = MakeButton(scene, pausePanel, "PauseQuitButton", "PauseQuitText", {0, -200}, nullptr).ref<Button>();
     pauseMenu.PauseMenuUI = pausePanel.ref();
     pauseMenu.PauseButton = pauseButton.ref<Button>();
+    gc.PauseButton = pauseButton.ref<Button>();
     Ref<PauseMenu> pause = pauseMenu.ref<PauseMenu>();
     pauseButton.AddListener([pause] { if (pause) pause->Pause(); });
     pauseMenu.ResumeButton->AddListener([pause] { if (pause) pause->Resume(); });

@@ -302,6 +302,18 @@ TEST_F(PlayerTest, TheCountdownStandsStillWhileThePlayerIsAway) {
     EXPECT_FALSE(gc.IsGameOver());
 }
 
+TEST_F(PlayerTest, TheGameOverLinesAreHiddenWhilePlaying) {
+    Play();
+    for (const char* name : {"RunScore", "RunLevel", "BestScore", "BestLevel"}) {
+        const GameObject* o = runner.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_FALSE(o->GetComponent<engine::Text>()->enabled()) << name;
+    }
+    EXPECT_FALSE(Shown("NewBestScore"));
+    EXPECT_FALSE(Shown("NewBestLevel"));
+    EXPECT_TRUE(Shown("PauseButton"));
+}
+
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
     Touch("Grass", Angel());
@@ -348,7 +360,9 @@ TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
     EXPECT_FALSE(Shown("PauseMenuUI"));
     gc.GameOver();
     runner.Frame();
-    Press("PauseButton");
+    EXPECT_FALSE(Shown("PauseButton")) << "the button goes with the run";
+    runner.scene().FindObjectOfType<PauseMenu>()->Pause();
+    runner.BackAt(0);
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("PauseMenuUI")) << "nothing to pause after the game over";
 }
@@ -431,10 +445,13 @@ TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
         int score, level;
         int storedScore, storedLevel;
         const char* bestScoreLabel;
+        const char* bestLevelLabel;
+        bool newBestScore, newBestLevel;
     };
     const Case cases[] = {
-        {120, 5, 250, 12, "BEST SCORE: 250"},
-        {300, 9, 300, 12, "BEST SCORE: 300"},
+        {120, 5, 250, 12, "BEST SCORE: 250", "BEST LEVEL: 12", false, false},
+        {300, 9, 300, 12, "BEST SCORE: 300", "BEST LEVEL: 12", true, false},
+        {250, 13, 250, 13, "BEST SCORE: 250", "BEST LEVEL: 13", false, true},  // equal is no new best
     };
     for (const Case& c : cases) {
         SetUp();
@@ -449,7 +466,13 @@ TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
         EXPECT_EQ(runner.store().GetInt("best_score", 0), c.storedScore);
         EXPECT_EQ(runner.store().GetInt("best_level", 0), c.storedLevel);
         EXPECT_EQ(runner.LabelText("BestScore"), c.bestScoreLabel);
-        EXPECT_EQ(runner.LabelText("BestLevel"), "BEST LEVEL: 12");
+        EXPECT_EQ(runner.LabelText("BestLevel"), c.bestLevelLabel);
+        EXPECT_EQ(runner.LabelText("RunScore"), "points: " + std::to_string(c.score));
+        EXPECT_EQ(runner.LabelText("RunLevel"), "Level: " + std::to_string(c.level));
+        EXPECT_TRUE(Shown("RunScore") && Shown("RunLevel"));
+        EXPECT_EQ(Shown("NewBestScore"), c.newBestScore) << c.score;
+        EXPECT_EQ(Shown("NewBestLevel"), c.newBestLevel) << c.level;
+        EXPECT_FALSE(Shown("PauseButton")) << "nothing to pause on the game-over screen";
         EXPECT_EQ(runner.Find("Angel"), nullptr) << "the figures are gone";
     }
 }
