@@ -98,7 +98,8 @@ TEST(CatalogueRules, TheCommittedTextsKeepEveryRuleOfTheirCatalogue) {
             double farEnd = -1e9;
             for (size_t r = 0; r < level.size(); ++r) {
                 const BaseBlock& b = level[r];
-                written += (r ? "," : "") + Written(b);
+                if (r) written += ',';
+                written += Written(b);
                 kinds[b.Type] += 1;
                 rotations.insert(b.Rotation);
                 EXPECT_TRUE(rules.x.Holds(b.X)) << "X " << b.X;
