@@ -66,7 +66,7 @@ struct TextStyle {
     Color color{1, 1, 1, 1};
     bool bold = false;
     TextAlign alignment = TextAlign::Center;
-    /// Pixels; longer lines break at spaces or between CJK characters. 0 never wraps.
+    /// Pixels; longer lines break at spaces or between Chinese and Japanese characters. 0 never wraps.
     int wrapWidth = 0;
 };
 
