@@ -491,6 +491,21 @@ constexpr Column kLaterRatingButtonText = {
     "后来",  // ChineseSimplified
     "後來",  // ChineseTraditional
 };
+constexpr Column kPointsShort = {
+    "{0} more points needed",  // English
+    "il manque {0} points",  // French
+    "Es fehlen {0} Punkte",  // German
+    "faltan {0} puntos",  // Spanish
+    "faltam {0} pontos",  // Portuguese
+    "нужно ещё очков: {0}",  // Russian
+    "{0} puan daha gerekli",  // Turkish
+    "あと{0}ポイント必要です",  // Japanese
+    "{0}포인트가 더 필요합니다",  // Korean
+    "還需要{0}積分",  // Chinese
+    "还需要{0}积分",  // ChineseSimplified
+    "還需要{0}積分",  // ChineseTraditional
+};
+
 struct SourceSlot {
     std::mutex mutex;
     std::function<std::string()> source;
@@ -560,5 +575,7 @@ std::string GameTexts::STRING_RATING_TEXT() { return Select(kRatingText); }
 std::string GameTexts::STRING_RATING_BUTTON_TEXT() { return Select(kRatingButtonText); }
 std::string GameTexts::STRING_CLOSE_RATING_BUTTON_TEXT() { return Select(kCloseRatingButtonText); }
 std::string GameTexts::STRING_LATER_RATING_BUTTON_TEXT() { return Select(kLaterRatingButtonText); }
+
+std::string GameTexts::STRING_POINTS_SHORT() { return Select(kPointsShort); }
 
 }  // namespace twinfall

@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
 #include "engine/UI.h"
+#include "screens/ShopGameController.h"
 #include "texts/GameTexts.h"
 
 namespace {
@@ -106,6 +107,12 @@ TEST_P(LabelFitTest, EveryLabelOfEveryScreenFitsItsRectangle) {
             const auto playing = Overflowing(runner.scene(), text, lang + " " + scene + " (playing)");
             problems.insert(problems.end(), playing.begin(), playing.end());
             gc->GameOver();
+            runner.Frame();
+        }
+        if (auto* shop = runner.scene().FindObjectOfType<twinfall::ShopGameController>()) {
+            // The line that says why a life stays locked, with the most points missing.
+            runner.store().SetInt(twinfall::StoredKey::BestScore, 0);
+            shop->PointLifeBuy(2);
             runner.Frame();
         }
         const auto found = Overflowing(runner.scene(), text, lang + " " + scene);
