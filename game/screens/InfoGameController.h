@@ -1,6 +1,8 @@
 #pragma once
-// The info screen "Info": four lines that explain the game, three ways to the leaderboard view, and
-// the way back to the menu. It keeps the orientation the menu set.
+// The info screen "Info": four lines that explain the game, the way to the leaderboard view, and the
+// way back to the menu. It keeps the orientation the menu set. Of the three ways to ask for the view,
+// the screen offers one control: the game's own board, asked of the game-service client, which
+// opens whichever provider serves the social interface.
 
 #include <vector>
 
