@@ -7,6 +7,8 @@ namespace engine {
 
 void Input::BeginFrame(float unscaledDt) {
     down_ = up_ = back_ = false;
+    downFromKey_ = upFromKey_ = false;
+    navigation_.clear();
     // Touches that ended last frame are gone; the others are carried over unchanged.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -34,16 +36,25 @@ void Input::BeginFrame(float unscaledDt) {
                 if (!held_) {
                     down_ = true;
                     held_ = true;
+                    pressFromKey_ = downFromKey_ = e.finger == 1;
                 }
                 break;
             case Event::Up:
                 pointer_ = e.pos;
                 if (held_) {
-                    up_ = true;
                     held_ = false;
+                    if (std::exchange(consumed_, false)) {
+                        claimed_ = false;  // the focused button's press: nobody sees its release
+                        break;
+                    }
+                    up_ = true;
+                    upFromKey_ = pressFromKey_;
                     // The release of a press the interface took is its own too.
                     if (!std::exchange(claimed_, false)) upSeen = true;
                 }
+                break;
+            case Event::Navigate:
+                navigation_.push_back(static_cast<NavKey>(e.finger));
                 break;
             case Event::Move:
                 pointer_ = e.pos;
@@ -101,6 +112,17 @@ void Input::ClaimPointerPress() {
         claimed_ = true;
     } else if (!upClaimedPress_) {
         pendingUp_ = upBefore_;  // pressed and released within this frame
+    }
+}
+
+void Input::ConsumePointerPress() {
+    if (!downThisFrame_) return;
+    ClaimPointerPress();
+    down_ = false;
+    if (held_) {
+        consumed_ = true;
+    } else {
+        up_ = false;  // pressed and released within this frame
     }
 }
 

@@ -19,6 +19,8 @@ public:
 
     /// Writes the four lines in the current language.
     void Start() override;
+    /// The back key (Escape, a gamepad's B) returns to the menu.
+    void Update() override;
     /// Loads "StartGameUI".
     void GoToMenu();
     /// The view of the best-score leaderboard, asked of the game-service client that serves the social

@@ -47,9 +47,14 @@ public:
     /// Hides the overlay.
     void Close();
     bool isOpen() const;
+    /// The back key of this frame is the view's: it is open, or it closed on it this frame.
+    bool tookBack() const;
 
     /// The overlay's own words for an empty board, in the current language.
     static std::string EmptyBoardText();
+
+private:
+    long _closedByBackAt = -1;
 };
 
 }  // namespace twinfall

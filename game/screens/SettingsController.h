@@ -31,6 +31,8 @@ public:
     /// Portrait, the plain captions, then each switch set from its stored value (a switch that
     /// changes state runs its handler). With both level sets off the standard set is stored as on first.
     void Start() override;
+    /// The back key (Escape, a gamepad's B) returns to the menu.
+    void Update() override;
 
     /// Each stores `change` (1 on, 0 off) and styles its switch's label with its text read afresh.
     void OnChangeSound(bool change);

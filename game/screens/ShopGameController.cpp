@@ -113,6 +113,10 @@ void ShopGameController::PointsTryBuyLife(const engine::Ref<engine::GameObject>&
     }
 }
 
+void ShopGameController::Update() {
+    if (services().input.backPressed()) GoToMenu();
+}
+
 void ShopGameController::GoToMenu() { scene().LoadScene("StartGameUI"); }
 
 }  // namespace twinfall

@@ -36,6 +36,8 @@ public:
 
     /// Portrait, the buttons' captions and costs, then CheckProducts.
     void Start() override;
+    /// The back key (Escape, a gamepad's B) returns to the menu.
+    void Update() override;
     /// 0, 1 and 2 try to unlock the first, second and third point life; any other value does nothing.
     void PointLifeBuy(int32_t buyButton);
     /// Loads "StartGameUI".

@@ -20,6 +20,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// Keys that move the focus between buttons: arrows or a gamepad's d-pad, Tab and Shift+Tab.
+enum class NavKey { Up, Down, Left, Right, Next, Previous };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;
@@ -40,6 +43,12 @@ public:
     const Touch& GetTouch(int index) const { return Touches().at(static_cast<size_t>(index)); }
     /// Escape, a phone's back key or a gamepad's B/Start went down this frame.
     bool backPressed() const { return inStep_ ? stepBack_ : back_; }
+    /// Focus moves asked for this frame, in order.
+    const std::vector<NavKey>& navigation() const { return navigation_; }
+    /// This frame's press (or release) of the primary button came from a key or a gamepad button,
+    /// not from a pointer or a touch: it lands nowhere on the screen.
+    bool downFromKey() const { return down_ && downFromKey_; }
+    bool upFromKey() const { return up_ && upFromKey_; }
 
     // Back-end side: events in arrival order, applied by the next BeginFrame.
     void QueuePointerDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 0}); }
@@ -50,6 +59,10 @@ public:
     void QueueTouchEnd(int finger, Vector2 pos) { queue_.push_back({Event::TouchEnd, pos, finger}); }
     void QueueTouchCancel(int finger) { queue_.push_back({Event::TouchCancel, {}, finger}); }
     void QueueBack() { queue_.push_back({Event::Back, {}, 0}); }
+    /// The primary button pressed or released by a key (Space, Enter) or a gamepad's A.
+    void QueueKeyDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 1}); }
+    void QueueKeyUp(Vector2 pos) { queue_.push_back({Event::Up, pos, 1}); }
+    void QueueNavigate(NavKey key) { queue_.push_back({Event::Navigate, {}, static_cast<int>(key)}); }
 
     void BeginFrame(float unscaledDt);
     /// Engine side: the pointer press that went down this frame belongs to the user interface;
@@ -57,6 +70,9 @@ public:
     void ClaimPointerPress();
     /// Engine side: the touch of `finger` that began this frame belongs to the user interface.
     void ClaimTouch(int finger);
+    /// Engine side: this frame's key press went to the focused button: neither the steps nor the
+    /// interface's taps see it, from its press to its release.
+    void ConsumePointerPress();
     /// Touches that began this frame (finger, position), including any that also ended in it.
     const std::vector<Touch>& touchesBegun() const { return begun_; }
     /// Engine side: a physics step of `dt` seconds begins or ends.
@@ -67,7 +83,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Down, Up, Move, TouchBegin, TouchMove, TouchEnd, TouchCancel, Back } kind;
+        enum Kind { Down, Up, Move, TouchBegin, TouchMove, TouchEnd, TouchCancel, Back, Navigate } kind;
         Vector2 pos;
         int finger;
     };
@@ -94,6 +110,11 @@ private:
     /// Fingers whose touch belongs to the user interface, until the finger touches again.
     std::vector<int> claimedFingers_;
     bool claimed_ = false;
+    bool consumed_ = false;
+    bool pressFromKey_ = false;
+    bool downFromKey_ = false;
+    bool upFromKey_ = false;
+    std::vector<NavKey> navigation_;
     bool downBefore_ = false;
     bool upBefore_ = false;
     bool downThisFrame_ = false;

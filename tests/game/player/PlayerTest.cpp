@@ -348,23 +348,34 @@ TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("PauseMenuUI"));
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
-    // The window losing focus pauses; the back key does so only while playing.
+    // The window losing focus pauses, and regaining it does not resume.
     runner.FocusAt(0, false);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    runner.FocusAt(0, true);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    Press("ResumeButton");
+    runner.Seconds(0.1);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    // The back key goes from play to the panel and from the panel back to play.
+    runner.BackAt(0);
     runner.Seconds(0.1);
     EXPECT_TRUE(Shown("PauseMenuUI"));
     runner.BackAt(0);
     runner.Seconds(0.1);
-    EXPECT_TRUE(Shown("PauseMenuUI")) << "the back key does not resume";
-    Press("ResumeButton");
-    runner.Seconds(0.1);
     EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
     gc.GameOver();
     runner.Frame();
     EXPECT_FALSE(Shown("PauseButton")) << "the button goes with the run";
     runner.scene().FindObjectOfType<PauseMenu>()->Pause();
-    runner.BackAt(0);
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("PauseMenuUI")) << "nothing to pause after the game over";
+    // From the game-over screen the back key leads to the menu.
+    runner.BackAt(0);
+    runner.Seconds(0.1);
+    EXPECT_EQ(runner.scene().name(), "StartGameUI");
 }
 
 TEST_F(PlayerTest, PressesOnTheButtonsAndPanelsNeverPushTheFigures) {
@@ -414,6 +425,39 @@ TEST_F(PlayerTest, PressesOnTheButtonsAndPanelsNeverPushTheFigures) {
     runner.Seconds(0.4);
     EXPECT_LT(X(Angel()), 5.0f);
     EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+}
+
+TEST_F(PlayerTest, InARunKeysPushTheFiguresAndOnThePanelTheyMoveTheFocus) {
+    runner.store().SetInt("sound_enable", 1);
+    Play();
+    const auto focus = [&] {
+        const engine::Component* c = runner.scene().uiInput().focused();
+        return c ? c->gameObject().name() : std::string();
+    };
+    // The mouse pointer rests on the pause button: Space still pushes, and arrows show no focus.
+    runner.PointerMoveAt(0, runner.CanvasToScreen(runner.Find("PauseButton")->GetComponent<RectTransform>()->WorldRect().center()));
+    runner.NavigateAt(0.01, engine::NavKey::Down);
+    runner.KeyTapAt(0.02);
+    runner.Seconds(0.4);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(focus(), "");
+    EXPECT_LT(X(Angel()), 5.0f) << "the key pushed the pair";
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+    runner.Seconds(2.5);
+    // On the pause panel the keys walk its buttons, and resuming by key pushes nothing.
+    runner.BackAt(0);
+    runner.Seconds(0.1);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    runner.NavigateAt(0, engine::NavKey::Down);
+    runner.NavigateAt(0.05, engine::NavKey::Down);
+    runner.Seconds(0.1);
+    EXPECT_EQ(focus(), "ResumeButton");
+    runner.KeyTapAt(0);
+    runner.Seconds(1.0);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1) << "resuming by key is no jump";
+    EXPECT_NEAR(X(Angel()), 9.4f, 0.01f);
+    EXPECT_EQ(focus(), "") << "back in the run, no focus is shown";
 }
 
 TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
