@@ -28,6 +28,7 @@
 #include "player/PlayerDestroy3D.h"
 #include "player/Swipe.h"
 #include "screens/AdLifeMenu.h"
+#include "screens/FirstRunHint.h"
 #include "screens/PauseMenu.h"
 #include "world/AnimationAutoDestroy.h"
 #include "world/BoundaryDestroy.h"
@@ -401,12 +402,22 @@ void BuildGameScene(Scene& scene) {
 
     // ---- the player's input and movement ----
     // The detector sits before the movement on the same object, so a gesture read in a physics step
-    // is acted on in that same step.
+    // is acted on in that same step; the first run's hint between them sees the gesture before the
+    // movement clears it.
     auto& swipe = holder.AddComponent<Swipe>();
+    auto& hint = holder.AddComponent<FirstRunHint>();
     auto& movement = holder.AddComponent<PlayerController>();
     movement.Speed = 950.0f;
     movement.Boundary = {0.6f, 9.4f};
     movement.SwipeControll = swipe.ref<Swipe>();
+    // The hint of the very first run, over the lower field where the balls are.
+    GameObject& hintCard = Style::Card(scene, canvasObject, "FirstRunHint", {0, -420}, {940, 260});
+    hintCard.GetComponent<Image>()->raycastTarget = false;  // a tap through it is the game's
+    Text& hintText = Label(scene, hintCard, "FirstRunHintText", {0.5f, 0.5f}, {0, 0}, {860, 240}, 50);
+    hintText.color = Style::kCaption;
+    hint.Panel = hintCard.ref();
+    hint.HintText = hintText.ref<Text>();
+    hint.SwipeControll = swipe.ref<Swipe>();
 
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);

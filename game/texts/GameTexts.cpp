@@ -506,6 +506,21 @@ constexpr Column kPointsShort = {
     "還需要{0}積分",  // ChineseTraditional
 };
 
+constexpr Column kFirstRunHint = {
+    "Tap: both balls swing across.\nHold: they stay crossed.",  // English
+    "Touchez : les deux balles traversent.\nMaintenez : elles restent croisées.",  // French
+    "Tippen: Beide Kugeln schwingen hinüber.\nHalten: Sie bleiben drüben.",  // German
+    "Toca: las dos bolas cruzan.\nMantén: se quedan cruzadas.",  // Spanish
+    "Toque: as duas bolas atravessam.\nSegure: ficam cruzadas.",  // Portuguese
+    "Нажми: оба шара перелетят.\nДержи: они останутся там.",  // Russian
+    "Dokun: iki top karşıya geçer.\nBasılı tut: orada kalırlar.",  // Turkish
+    "タップ：2つのボールが反対側へ。\n長押し：そのまま保つ。",  // Japanese
+    "탭: 두 공이 반대편으로 넘어갑니다.\n길게 누르기: 그대로 머뭅니다.",  // Korean
+    "點擊：兩顆球換到對面。\n按住：留在對面。",  // Chinese
+    "点击：两颗球换到对面。\n按住：留在对面。",  // ChineseSimplified
+    "點擊：兩顆球換到對面。\n按住：留在對面。",  // ChineseTraditional
+};
+
 struct SourceSlot {
     std::mutex mutex;
     std::function<std::string()> source;
@@ -577,5 +592,6 @@ std::string GameTexts::STRING_CLOSE_RATING_BUTTON_TEXT() { return Select(kCloseR
 std::string GameTexts::STRING_LATER_RATING_BUTTON_TEXT() { return Select(kLaterRatingButtonText); }
 
 std::string GameTexts::STRING_POINTS_SHORT() { return Select(kPointsShort); }
+std::string GameTexts::STRING_FIRST_RUN_HINT() { return Select(kFirstRunHint); }
 
 }  // namespace twinfall

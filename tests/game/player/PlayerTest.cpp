@@ -314,6 +314,27 @@ TEST_F(PlayerTest, TheGameOverLinesAreHiddenWhilePlaying) {
     EXPECT_TRUE(Shown("PauseButton"));
 }
 
+TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
+    Play();
+    EXPECT_TRUE(Shown("FirstRunHint"));
+    EXPECT_EQ(runner.LabelText("FirstRunHintText"), "Tap: both balls swing across.\nHold: they stay crossed.");
+    EXPECT_EQ(runner.store().GetInt("first_run_hint_shown", 0), 1) << "remembered as soon as it shows";
+    runner.Tap(runner.CanvasToScreen({540, 540}));  // on the hint itself: the tap is the game's
+    runner.Seconds(0.4);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+    EXPECT_LT(X(Angel()), 5.0f) << "and it pushed the pair";
+    // A later run shows it no more; an untouched first run loses it after a few seconds.
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Seconds(0.5);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+    runner.store().SetInt("first_run_hint_shown", 0);
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Seconds(1.0);
+    EXPECT_TRUE(Shown("FirstRunHint"));
+    runner.Seconds(5.5);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+}
+
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
     Touch("Grass", Angel());
