@@ -25,6 +25,8 @@ class Scene;
 
 namespace twinfall {
 
+class ImpactFeedback;
+
 /// One level: its block records in the order its text lists them.
 using LevelBlocks = std::vector<GameCore::Models::BaseBlock>;
 
@@ -82,6 +84,9 @@ public:
     engine::Ref<engine::AudioSource> JumpSound;
     engine::Ref<engine::AudioSource> GetLiveSound;
     engine::Ref<engine::AudioSource> GameOverSound;
+    /// The thud of a life lost on impact, and the shake and flash that come with it.
+    engine::Ref<engine::AudioSource> HitSound;
+    engine::Ref<ImpactFeedback> Impact;
     /// Lives left; never below 0.
     int32_t Lives = 0;
     /// The lives counter: an object with a text label on it or among its children.

@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "art/BurstEffect.h"
+#include "art/ImpactFeedback.h"
 #include "art/ShowWhileActive.h"
 #include "art/SoundOnStart.h"
 #include "art/TextureCycle.h"
@@ -393,6 +394,7 @@ void BuildGameScene(Scene& scene) {
     gc.JumpSound = Sound(scene, holder, "JumpSound", "jump", false, 0.45f).ref<AudioSource>();
     gc.GetLiveSound = Sound(scene, holder, "GetLiveSound", "life", false, 0.75f).ref<AudioSource>();
     gc.GameOverSound = Sound(scene, holder, "GameOverSound", "gameover", false, 0.8f).ref<AudioSource>();
+    gc.HitSound = Sound(scene, holder, "HitSound", "hit", false, 0.8f).ref<AudioSource>();
     gc.LivesText = livesLabel.gameObject().ref();
     gc.UpdateScoreWait = 0.4f;
     Ref<GameController> run = gc.ref<GameController>();
@@ -418,6 +420,15 @@ void BuildGameScene(Scene& scene) {
     hint.Panel = hintCard.ref();
     hint.HintText = hintText.ref<Text>();
     hint.SwipeControll = swipe.ref<Swipe>();
+
+    // ---- the impact of a lost life: a red flash over the field (under the panels) and a shake ----
+    GameObject& flashLayer = scene.CreateObject("ImpactFlash", &canvasObject);
+    Place(flashLayer, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    auto& flash = flashLayer.AddComponent<Image>();
+    auto& impact = holder.AddComponent<ImpactFeedback>();
+    impact.CameraObject = cameraObject.ref();
+    impact.FlashImage = flash.ref<Image>();
+    gc.Impact = impact.ref<ImpactFeedback>();
 
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);

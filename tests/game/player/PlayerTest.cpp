@@ -151,9 +151,39 @@ TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
     runner.Seconds(4.0);
     EXPECT_FALSE(Shown("AdMenuUI"));
     Touch("Grass", Demon());
+    runner.Seconds(0.4);  // the impact, then the offer
     EXPECT_TRUE(Shown("AdMenuUI")) << "the last loss offers the continue";
     EXPECT_EQ(runner.services().time.timeScale, 0.0f);
     EXPECT_TRUE(PauseMenu::GameIsPaused);
+}
+
+TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsABeat) {
+    runner.store().SetInt("sound_enable", 1);
+    Play(1);
+    const GameObject& camera = *runner.Find("Main Camera");
+    const Vector3 rest = camera.transform().position();
+    const auto* flash = runner.Find("ImpactFlash")->GetComponent<engine::Image>();
+    GameObject& wall = Block("Grass", Demon().transform().position());
+    runner.Seconds(0.06);
+    runner.scene().Destroy(wall);
+    EXPECT_EQ(Lives(), 0);
+    EXPECT_EQ(runner.audio().PlayCount("hit"), 1);
+    EXPECT_NE(runner.Find("Explose"), nullptr) << "a burst where the figure was hit";
+    EXPECT_TRUE(flash->enabled()) << "the screen flashes";
+    EXPECT_GT(flash->color.a, 0.1f);
+    EXPECT_GT((camera.transform().position() - rest).magnitude(), 0.01f) << "the camera shakes";
+    runner.Seconds(0.4);
+    EXPECT_FALSE(flash->enabled()) << "both are over in a moment";
+    EXPECT_EQ(camera.transform().position(), rest);
+    // The last life: the same impact, and the continue offer a beat later.
+    runner.Seconds(3.0);
+    Touch("Grass", Angel());
+    EXPECT_EQ(runner.audio().PlayCount("hit"), 2);
+    EXPECT_FALSE(Shown("AdMenuUI")) << "the impact is seen first";
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    runner.Seconds(0.4);
+    EXPECT_TRUE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
 }
 
 TEST_F(PlayerTest, AFigureStuckInAWallLosesTheNextLifeRightAfterThePeriod) {
@@ -225,6 +255,7 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
     const int level = gc.Level;
     gc.Lives = 0;
     Touch("Grass", Demon());
+    runner.Seconds(0.4);  // the impact, then the offer
     ASSERT_TRUE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.LabelText("ResumeTimerText"), "10");
     runner.Seconds(3.05);  // real time runs while the game stands still
@@ -252,6 +283,7 @@ TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
     runner.store().SetInt("sound_enable", 1);
     GameController& gc = Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.1);
     EXPECT_FALSE(Shown("AdMenuUI"));
@@ -270,6 +302,7 @@ TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
 TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     runner.Seconds(10.5);
     EXPECT_TRUE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.LabelText("ResumeTimerText"), "0");
@@ -282,6 +315,7 @@ TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
 TEST_F(PlayerTest, TheCountdownStandsStillWhileThePlayerIsAway) {
     GameController& gc = Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     ASSERT_TRUE(Shown("AdMenuUI"));
     runner.Seconds(2.05);
     ASSERT_EQ(runner.LabelText("ResumeTimerText"), "8");
@@ -338,6 +372,7 @@ TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("AdResumeButton");
     runner.Seconds(3.5);
     GameObject& live = runner.scene().CreateObject("TestLive");
@@ -484,6 +519,7 @@ TEST_F(PlayerTest, InARunKeysPushTheFiguresAndOnThePanelTheyMoveTheFocus) {
 TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
     GameController& gc = Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.3);
     runner.scene().FindObjectOfType<PauseMenu>()->Pause();
