@@ -26,6 +26,7 @@ class Scene;
 namespace twinfall {
 
 class ImpactFeedback;
+class SwapSlide;
 
 /// One level: its block records in the order its text lists them.
 using LevelBlocks = std::vector<GameCore::Models::BaseBlock>;
@@ -87,6 +88,8 @@ public:
     /// The thud of a life lost on impact, and the shake and flash that come with it.
     engine::Ref<engine::AudioSource> HitSound;
     engine::Ref<ImpactFeedback> Impact;
+    /// Shows a colour-change swap as a short slide.
+    engine::Ref<SwapSlide> Slide;
     /// Lives left; never below 0.
     int32_t Lives = 0;
     /// The lives counter: an object with a text label on it or among its children.

@@ -1,6 +1,7 @@
 #include "player/PlayerDestroy.h"
 
 #include "art/ImpactFeedback.h"
+#include "art/SwapSlide.h"
 
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
@@ -95,10 +96,12 @@ void PlayerDestroy::Swap(GameObject& block) {
     // 1.
     IsStartChange = true;
     if (angel && demon) {
-        // 2. Places.
+        // 2. Places, and a slide that shows the eye where each went.
         const engine::Vector3 a = angel->transform().position();
-        angel->transform().setPosition(demon->transform().position());
+        const engine::Vector3 d = demon->transform().position();
+        angel->transform().setPosition(d);
         demon->transform().setPosition(a);
+        if (SwapSlide* slide = gc.Slide.get()) slide->Play(a, d, d, a);
         Rigidbody2D* ab = angel->GetComponent<Rigidbody2D>();
         Rigidbody2D* db = demon->GetComponent<Rigidbody2D>();
         if (ab && db) {

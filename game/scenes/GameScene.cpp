@@ -20,6 +20,7 @@
 #include "engine/UI.h"
 #include "art/BurstEffect.h"
 #include "art/ImpactFeedback.h"
+#include "art/SwapSlide.h"
 #include "art/ShowWhileActive.h"
 #include "art/SoundOnStart.h"
 #include "art/TextureCycle.h"
@@ -358,6 +359,20 @@ void BuildGameScene(Scene& scene) {
     GameObject& angel = Figure(scene, "Angel", {9.4f, 3.5f, 0.0f}, 1.0f, {1.0f, 0.93f, 0.70f, 1}, true, explose);
     GameObject& demon = Figure(scene, "Demon", {0.6f, 3.5f, 0.0f}, -1.0f, {0.80f, 0.08f, 0.16f, 1}, false, explose);
 
+    // Ghosts that show a colour-change swap as a slide, drawn just under the figures.
+    const auto ghost = [&](const char* name, const char* texture) -> GameObject& {
+        GameObject& g = scene.CreateObject(name);
+        g.transform().setLocalScale({0.7f, 0.7f, 0.7f});
+        auto& look = g.AddComponent<Renderer>();
+        look.shape = Shape::Circle;
+        look.material.color = kPainted;
+        look.material.texture = texture;
+        look.sortingOrder = kFigureLayer - 2;
+        return g;
+    };
+    GameObject& angelGhost = ghost("AngelGhost", "angel");
+    GameObject& demonGhost = ghost("DemonGhost", "demon");
+
     // ---- the run controller ----
     GameObject& holder = scene.CreateObject("GameController");
     holder.setTag("GameController");
@@ -429,6 +444,10 @@ void BuildGameScene(Scene& scene) {
     impact.CameraObject = cameraObject.ref();
     impact.FlashImage = flash.ref<Image>();
     gc.Impact = impact.ref<ImpactFeedback>();
+    auto& slide = holder.AddComponent<SwapSlide>();
+    slide.AngelGhost = angelGhost.ref();
+    slide.DemonGhost = demonGhost.ref();
+    gc.Slide = slide.ref<SwapSlide>();
 
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);

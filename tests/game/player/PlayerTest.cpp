@@ -234,11 +234,19 @@ TEST_F(PlayerTest, AGemTouchedByBothFiguresScoresOnceAndLeavesABurst) {
 TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
     Play();
     auto gravity = [&](GameObject& f) { return f.GetComponent<Rigidbody2D>()->gravityScale(); };
-    Touch("ChangeColorPlatform", Demon());
+    Block("ChangeColorPlatform", Demon().transform().position());
+    runner.Seconds(0.05);
     EXPECT_FLOAT_EQ(gravity(Angel()), -1.0f);
     EXPECT_FLOAT_EQ(gravity(Demon()), 1.0f);
-    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "the figures change places";
+    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "the figures change places at once";
     EXPECT_NEAR(X(Demon()), 9.4f, 0.01f);
+    // The eye sees a slide: a ghost of each on its way from the old place to the new.
+    ASSERT_TRUE(Shown("AngelGhost") && Shown("DemonGhost"));
+    const float angelGhost = runner.Find("AngelGhost")->transform().position().x;
+    EXPECT_GT(angelGhost, 0.6f);
+    EXPECT_LT(angelGhost, 9.4f);
+    runner.Seconds(0.25);
+    EXPECT_FALSE(Shown("AngelGhost") || Shown("DemonGhost")) << "the slide is short";
     runner.Seconds(0.5);
     Touch("ChangeColorPlatform", Demon());
     EXPECT_FLOAT_EQ(gravity(Angel()), 1.0f);
