@@ -122,6 +122,9 @@ public:
     void OnPlayerJump();
     /// The run has ended.
     bool IsGameOver() const { return _gameOver; }
+    /// The number the next level will show on the label; 0 once the levels come round again (only
+    /// the first cycle is counted).
+    int32_t NextLevelNumber() const { return _changeLevelText ? Level + 1 : 0; }
 
     // The end of a run.
 

@@ -7,5 +7,6 @@ target_sources(twinfall_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Swipe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../screens/AdLifeMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../screens/FirstRunHint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../screens/LevelBanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../screens/PauseMenu.cpp
 )

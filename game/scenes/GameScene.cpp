@@ -31,6 +31,7 @@
 #include "player/Swipe.h"
 #include "screens/AdLifeMenu.h"
 #include "screens/FirstRunHint.h"
+#include "screens/LevelBanner.h"
 #include "screens/PauseMenu.h"
 #include "world/AnimationAutoDestroy.h"
 #include "world/BoundaryDestroy.h"
@@ -435,6 +436,13 @@ void BuildGameScene(Scene& scene) {
     hint.Panel = hintCard.ref();
     hint.HintText = hintText.ref<Text>();
     hint.SwipeControll = swipe.ref<Swipe>();
+
+    // ---- the next level's number, in the empty stretch between two levels ----
+    Text& bannerText = Label(scene, canvasObject, "LevelBanner", {0.5f, 0.5f}, {0, 260}, {1000, 200}, 110);
+    bannerText.bold = true;
+    bannerText.color = Style::kGold;
+    auto& banner = holder.AddComponent<LevelBanner>();
+    banner.Banner = bannerText.ref<Text>();
 
     // ---- the impact of a lost life: a red flash over the field (under the panels) and a shake ----
     GameObject& flashLayer = scene.CreateObject("ImpactFlash", &canvasObject);
