@@ -74,7 +74,49 @@ std::vector<size_t> CatalogueSelection::Choose(const std::vector<LevelBlocks>& p
             std::swap(chosen[a], rest[b]);
         }
     }
+    // The figures are exact, not close: while a kind or the entries are off, take the single swap
+    // that brings them nearest (the other figures deciding between equals). A choice that is exact
+    // already is left as it is.
+    const auto exactCost = [&](const std::vector<size_t>& c) { return 1e6 * Mismatch(pool, c) + Cost(pool, demands, c); };
+    double best = exactCost(chosen);
+    while (Mismatch(pool, chosen) > 0) {
+        size_t bestA = 0, bestB = 0;
+        double bestNext = best;
+        for (size_t a = fixed.size(); a < chosen.size(); ++a) {
+            for (size_t b = 0; b < rest.size(); ++b) {
+                std::swap(chosen[a], rest[b]);
+                const double next = exactCost(chosen);
+                std::swap(chosen[a], rest[b]);
+                if (next < bestNext) {
+                    bestNext = next;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        if (bestNext >= best) break;  // no single swap helps: the report shows what is left
+        std::swap(chosen[bestA], rest[bestB]);
+        best = bestNext;
+    }
     return chosen;
+}
+
+int CatalogueSelection::Mismatch(const std::vector<LevelBlocks>& pool, const std::vector<size_t>& chosen) const {
+    std::map<std::string, int> kinds;
+    int entries = 0;
+    for (size_t i : chosen) {
+        entries += static_cast<int>(pool[i].size());
+        for (const auto& b : pool[i]) kinds[b.Type] += 1;
+    }
+    int off = std::abs(entries - rules_.entries);
+    for (const auto& [kind, count] : kinds) {
+        const auto it = rules_.kinds.find(kind);
+        off += std::abs(count - (it == rules_.kinds.end() ? 0 : it->second));
+    }
+    for (const auto& [kind, target] : rules_.kinds) {
+        if (!kinds.count(kind)) off += target;
+    }
+    return off;
 }
 
 std::string CatalogueSelection::Report(const std::vector<LevelBlocks>& pool, const std::vector<size_t>& chosen) const {

@@ -1,6 +1,6 @@
 #pragma once
 // Chooses a catalogue's levels among the candidates that passed: as many as the catalogue holds,
-// the fixed ones always among them, so that the kinds and the entries add up close to the
+// the fixed ones always among them, so that the kinds and the entries add up exactly to the
 // catalogue's figures, every rotation of its set is used, (for the standard set) the life pick-ups
 // number exactly what they should and the largest level is as large as allowed, and the levels
 // ask of a player what the catalogue is for: little in the opening set, a spread elsewhere.
@@ -34,6 +34,8 @@ public:
     /// How far a choice is from the catalogue's figures (0: every figure met).
     double Cost(const std::vector<LevelBlocks>& pool, const std::vector<CandidateDemand>& demands,
                 const std::vector<size_t>& chosen) const;
+    /// How many entries and blocks of each kind a choice is away from the catalogue's figures.
+    int Mismatch(const std::vector<LevelBlocks>& pool, const std::vector<size_t>& chosen) const;
     /// A line per kind: chosen total against the catalogue's figure.
     std::string Report(const std::vector<LevelBlocks>& pool, const std::vector<size_t>& chosen) const;
 

@@ -37,10 +37,31 @@ void Engine::Frame(float unscaledDt) {
     if (!scene_) return;
     Scene& scene = *scene_;
     if (focusEvent_ >= 0) {
-        scene.SendFocus(focusEvent_ == 1);
+        s.focused = focusEvent_ == 1;
+        scene.SendFocus(s.focused);
         focusEvent_ = -1;
     }
     scene.RunPendingStarts();
+    // Keys move the focus between buttons and press the focused one; where the screen leaves keys
+    // to the game (a run), a key press lands nowhere and is the figures'.
+    UIInput& ui = scene.uiInput();
+    for (NavKey key : s.input.navigation()) ui.Navigate(scene, key);
+    if (s.input.downFromKey()) {
+        if (ui.keyboardNavigation && ui.Submit(scene)) s.input.ConsumePointerPress();
+    } else if (s.input.GetMouseButtonDown(0) || !s.input.touchesBegun().empty()) {
+        ui.HideFocus();
+    }
+    // Presses that land on the interface are its own: the physics steps (the game's gestures)
+    // never see them.
+    const auto onInterface = [&](Vector2 pixel) {
+        return UIInput::Takes(scene, ScreenToCanvas(pixel, s.screen.width, s.screen.height));
+    };
+    if (s.input.GetMouseButtonDown(0) && !s.input.downFromKey() && onInterface(s.input.mousePosition())) {
+        s.input.ClaimPointerPress();
+    }
+    for (const Touch& t : s.input.touchesBegun()) {
+        if (onInterface(t.position)) s.input.ClaimTouch(t.fingerId);
+    }
     const int steps = s.time.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         s.time.AdvanceFixed();
@@ -51,9 +72,12 @@ void Engine::Frame(float unscaledDt) {
         s.time.SetInFixedStep(false);
     }
     const Input& in = s.input;
-    if (in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0)) {
+    // Taps are the pointer's and the touch's; a key's press has no place on the screen.
+    const bool down = in.GetMouseButtonDown(0) && !in.downFromKey();
+    const bool up = in.GetMouseButtonUp(0) && !in.upFromKey();
+    if (down || up) {
         const Vector2 p = ScreenToCanvas(in.mousePosition(), s.screen.width, s.screen.height);
-        scene.uiInput().Process(scene, in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), p);
+        scene.uiInput().Process(scene, down, up, p);
     }
     scene.Update();
     scene.ResumeRoutines();

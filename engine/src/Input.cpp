@@ -7,6 +7,8 @@ namespace engine {
 
 void Input::BeginFrame(float unscaledDt) {
     down_ = up_ = back_ = false;
+    downFromKey_ = upFromKey_ = false;
+    navigation_.clear();
     // Touches that ended last frame are gone; the others are carried over unchanged.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -16,6 +18,10 @@ void Input::BeginFrame(float unscaledDt) {
         t.deltaPosition = {};
         t.deltaTime = unscaledDt;
     }
+    begun_.clear();
+    downBefore_ = pendingDown_;
+    upBefore_ = pendingUp_;
+    bool upSeen = false;  // a release that steps may see
     applying_.swap(queue_);
     for (const Event& e : applying_) {
         auto find = [&](int finger) -> Touch* {
@@ -30,20 +36,33 @@ void Input::BeginFrame(float unscaledDt) {
                 if (!held_) {
                     down_ = true;
                     held_ = true;
+                    pressFromKey_ = downFromKey_ = e.finger == 1;
                 }
                 break;
             case Event::Up:
                 pointer_ = e.pos;
                 if (held_) {
-                    up_ = true;
                     held_ = false;
+                    if (std::exchange(consumed_, false)) {
+                        claimed_ = false;  // the focused button's press: nobody sees its release
+                        break;
+                    }
+                    up_ = true;
+                    upFromKey_ = pressFromKey_;
+                    // The release of a press the interface took is its own too.
+                    if (!std::exchange(claimed_, false)) upSeen = true;
                 }
+                break;
+            case Event::Navigate:
+                navigation_.push_back(static_cast<NavKey>(e.finger));
                 break;
             case Event::Move:
                 pointer_ = e.pos;
                 break;
             case Event::TouchBegin:
                 if (!find(e.finger)) {
+                    std::erase(claimedFingers_, e.finger);
+                    begun_.push_back({e.finger, e.pos, {}, 0.0f, TouchPhase::Began});
                     touches_.push_back({e.finger, e.pos, {}, 0.0f, TouchPhase::Began});
                     EdgeOf(e.finger) = {e.finger, true, false, false, e.pos};
                 }
@@ -78,9 +97,40 @@ void Input::BeginFrame(float unscaledDt) {
         }
     }
     applying_.clear();
+    downThisFrame_ = down_;
+    upClaimedPress_ = up_ && !upSeen;
     pendingDown_ |= down_;
-    pendingUp_ |= up_;
+    pendingUp_ |= upSeen;
     pendingBack_ |= back_;
+}
+
+void Input::ClaimPointerPress() {
+    if (!downThisFrame_) return;
+    // Steps see what was pending from earlier frames, nothing of this press.
+    pendingDown_ = downBefore_;
+    if (held_) {
+        claimed_ = true;
+    } else if (!upClaimedPress_) {
+        pendingUp_ = upBefore_;  // pressed and released within this frame
+    }
+}
+
+void Input::ConsumePointerPress() {
+    if (!downThisFrame_) return;
+    ClaimPointerPress();
+    down_ = false;
+    if (held_) {
+        consumed_ = true;
+    } else {
+        up_ = false;  // pressed and released within this frame
+    }
+}
+
+void Input::ClaimTouch(int finger) {
+    if (std::find(claimedFingers_.begin(), claimedFingers_.end(), finger) == claimedFingers_.end()) {
+        claimedFingers_.push_back(finger);
+    }
+    std::erase_if(pendingTouchEdges_, [&](const TouchEdge& e) { return e.finger == finger; });
 }
 
 Input::TouchEdge& Input::EdgeOf(int finger) {
@@ -103,7 +153,11 @@ void Input::BeginFixedStep(float dt) {
         }
         return nullptr;
     };
+    const auto claimed = [&](int finger) {
+        return std::find(claimedFingers_.begin(), claimedFingers_.end(), finger) != claimedFingers_.end();
+    };
     for (const Touch& t : touches_) {
+        if (claimed(t.fingerId)) continue;
         Touch copy = t;
         copy.deltaTime = dt;
         if (const TouchEdge* e = edgeOf(t.fingerId)) {
@@ -120,7 +174,7 @@ void Input::BeginFixedStep(float dt) {
     }
     // Touches that ended in a frame without a step are gone from the frame's list; report them now.
     for (const TouchEdge& e : pendingTouchEdges_) {
-        if (!(e.ended || e.canceled)) continue;
+        if (!(e.ended || e.canceled) || claimed(e.finger)) continue;
         const bool listed = std::any_of(stepTouches_.begin(), stepTouches_.end(),
                                         [&](const Touch& t) { return t.fingerId == e.finger; });
         if (!listed) {

@@ -17,6 +17,7 @@ struct LoggerState {
     std::shared_ptr<spdlog::logger> logger;
     LoggerState() {
         console->set_pattern("[%l] %v");
+        console->set_level(spdlog::level::err);
         sinks->add_sink(console);
         logger = std::make_shared<spdlog::logger>("twinfall", sinks);
         logger->set_level(spdlog::level::info);
@@ -58,7 +59,10 @@ namespace Log {
 void Info(std::string_view line) { State().logger->info("{}", line); }
 void Error(std::string_view line) { State().logger->error("{}", line); }
 void Debug(std::string_view line) { State().logger->debug("{}", line); }
-void SetVerbose(bool verbose) { State().logger->set_level(verbose ? spdlog::level::debug : spdlog::level::info); }
+void SetVerbose(bool verbose) {
+    State().logger->set_level(verbose ? spdlog::level::debug : spdlog::level::info);
+    State().console->set_level(verbose ? spdlog::level::debug : spdlog::level::err);
+}
 void SetConsole(bool enabled) {
     auto& s = State();
     s.sinks->remove_sink(s.console);

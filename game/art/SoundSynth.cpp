@@ -251,6 +251,25 @@ AudioClip SoundSynth::Music() {
     return clip;
 }
 
-std::vector<AudioClip> SoundSynth::All() { return {Jump(), Burst(), Life(), GameOver(), Music()}; }
+AudioClip SoundSynth::Hit() {
+    AudioClip clip = Clip("hit", 0.28f);
+    uint32_t seed = 11;
+    float low = 0;
+    float phase = 0;
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        // A falling thump, 170 to 55 Hz, under a short crack of filtered noise.
+        const float f = 55.0f + 115.0f * std::exp(-t / 0.05f);
+        phase += f / kSampleRate;
+        low += (Noise(seed) - low) * 0.35f;
+        const float s = std::sin(kTwoPi * phase) * Envelope(t, 0.002f, 0.09f, 0.28f) +
+                        0.6f * low * Envelope(t, 0.001f, 0.012f, 0.06f);
+        clip.samples[i] = s;
+    }
+    Normalise(clip, 0.6f);
+    return clip;
+}
+
+std::vector<AudioClip> SoundSynth::All() { return {Jump(), Burst(), Life(), GameOver(), Hit(), Music()}; }
 
 }  // namespace twinfall

@@ -24,10 +24,13 @@ public:
     static engine::AudioClip Life();
     /// A falling minor phrase ending on a low chord, 1.6 s.
     static engine::AudioClip GameOver();
+    /// A short low thud: a life lost on impact.
+    static engine::AudioClip Hit();
     /// Eight bars in A minor at 112 beats a minute that loop without a seam, about 17 s.
     static engine::AudioClip Music();
 
-    /// Every clip above, named as the scenes name them: "jump", "burst", "life", "gameover", "music".
+    /// Every clip above, named as the scenes name them: "jump", "burst", "life", "gameover", "hit",
+    /// "music".
     static std::vector<engine::AudioClip> All();
     /// Largest absolute sample.
     static float Peak(const engine::AudioClip& clip);

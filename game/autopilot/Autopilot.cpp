@@ -165,9 +165,8 @@ void Autopilot::AnswerScreens() {
     if (!overlay || !Shown(overlay->AdMenuUI)) return;
     if (engine::Button* resume = overlay->AdResumeButton.get()) {
         ClickButton(resume->gameObject());
-        // Play is frozen, so the first physics step after it resumes sees this click as a tap.
-        _clickTapPending = true;
-        _lastQueuedStep = StepsDone() + 1;
+        // The click is the button's alone: play goes on from the pair as it stands.
+        _wantReplan = true;
     }
 }
 
@@ -189,11 +188,6 @@ void Autopilot::ClickButton(GameObject& button) {
 void Autopilot::Play() {
     const long n = StepsDone();
     GameController& gc = *_gameController;
-    if (_clickTapPending && n >= _lastQueuedStep) {
-        _clickTapPending = false;
-        _lastInputStep = _lastQueuedStep;
-        _wantReplan = true;
-    }
     if (gc.Lives != _livesSeen) {
         _livesSeen = gc.Lives;
         _wantReplan = true;
@@ -222,7 +216,7 @@ void Autopilot::Play() {
         if (!_plan.safe && k >= 5) _wantReplan = true;
     }
     // Plan only once every queued edge has been seen, so the pointer's state is known.
-    if (_wantReplan && _lastQueuedStep <= n && !_clickTapPending) Replan(n);
+    if (_wantReplan && _lastQueuedStep <= n) Replan(n);
     Queue(n);
 }
 

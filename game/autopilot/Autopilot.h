@@ -136,9 +136,6 @@ private:
     long _tapReleaseStep = 0;  // 0: the press under way is a hold
     long _lastInputStep = -100000;
     long _lastQueuedStep = -1;
-    // A click on a button while play was frozen: the game sees it as a tap in its first step.
-    bool _clickTapPending = false;
-
     // A button click under way: frames until its release.
     int _clickFrames = 0;
     int _clickPause = 0;

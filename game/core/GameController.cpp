@@ -57,6 +57,9 @@ void AppendCatalogue(std::vector<CatalogueText>& pool, std::string_view catalogu
 /// and z onto x.
 Quaternion LiveOrientation() { return Quaternion::AngleAxis(120.0f, {1.0f, 1.0f, 1.0f}); }
 
+/// A record line that this run has beaten.
+constexpr engine::Color kNewBestColor{1.0f, 0.86f, 0.45f, 1.0f};
+
 void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
     if (engine::Text* t = label.get()) t->text = std::move(text);
 }
@@ -96,6 +99,12 @@ void GameController::Start() {
     GameOverText->setEnabled(false);
     BestScore->setEnabled(false);
     BestLevel->setEnabled(false);
+    for (const auto* label : {&RunScore, &RunLevel}) {
+        if (engine::Text* t = label->get()) t->setEnabled(false);
+    }
+    for (const auto* mark : {&NewBestScore, &NewBestLevel}) {
+        if (GameObject* m = mark->get()) m->SetActive(false);
+    }
     // 8.
     JumpSound->Stop();
     // 9.
@@ -450,11 +459,22 @@ void GameController::SavePoints() {
 }
 
 void GameController::GameOver() {
-    // 1.
+    // 1. Which records this run beats, then keep them.
+    const bool newBestScore = Score > AppSettings::BestScore();
+    const bool newBestLevel = Level > AppSettings::BestLevel();
     SavePoints();
-    // 2, 3. The records as they stand now, so a run that set one shows its own.
+    // 2, 3. The records as they stand now, so a run that set one shows its own; this run's score
+    // and level above them.
     SetLabel(BestScore, Format("{1}: {0}", {std::to_string(AppSettings::BestScore()), GameTexts::STRING_BESTSCORE()}));
     SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(AppSettings::BestLevel()), GameTexts::STRING_BESTLEVEL()}));
+    SetLabel(RunScore, Format("{1}: {0}", {std::to_string(Score), GameTexts::STRING_SCORE()}));
+    SetLabel(RunLevel, Format("{1}: {0}", {std::to_string(Level), GameTexts::STRING_LEVEL()}));
+    const auto mark = [](const engine::Ref<GameObject>& marker, const engine::Ref<engine::Text>& line, bool beaten) {
+        if (GameObject* m = marker.get()) m->SetActive(beaten);
+        if (engine::Text* t = line.get(); t && beaten) t->color = kNewBestColor;
+    };
+    mark(NewBestScore, BestScore, newBestScore);
+    mark(NewBestLevel, BestLevel, newBestLevel);
     // 4.
     for (const auto* button : {&RestartButton, &QuitButton, &MenuButton}) {
         // Where the platform cannot quit (a web page), no quit is offered.
@@ -462,8 +482,9 @@ void GameController::GameOver() {
         if (button == &QuitButton && app && !app->CanQuit()) continue;
         if (engine::Button* b = button->get()) b->gameObject().SetActive(true);
     }
+    if (engine::Button* pause = PauseButton.get()) pause->gameObject().SetActive(false);
     // 5.
-    for (const auto* label : {&GameOverText, &BestScore, &BestLevel}) {
+    for (const auto* label : {&GameOverText, &BestScore, &BestLevel, &RunScore, &RunLevel}) {
         if (engine::Text* t = label->get()) t->setEnabled(true);
     }
     // 6. The spawner, the scoring and the pause button stop at their next look.

@@ -25,6 +25,9 @@ class Scene;
 
 namespace twinfall {
 
+class ImpactFeedback;
+class SwapSlide;
+
 /// One level: its block records in the order its text lists them.
 using LevelBlocks = std::vector<GameCore::Models::BaseBlock>;
 
@@ -60,6 +63,14 @@ public:
     engine::Ref<engine::Button> MenuButton;
     engine::Ref<engine::Button> QuitButton;
     engine::Ref<engine::Text> QuitText;
+    /// The game-over screen's lines for this run: its score and the level it reached.
+    engine::Ref<engine::Text> RunScore;
+    engine::Ref<engine::Text> RunLevel;
+    /// Shown beside a record line when this run has beaten that record.
+    engine::Ref<engine::GameObject> NewBestScore;
+    engine::Ref<engine::GameObject> NewBestLevel;
+    /// The game screen's pause button, hidden once the run is over.
+    engine::Ref<engine::Button> PauseButton;
     /// Seconds of scaled time before the first level is spawned.
     float StartWait = 2.0f;
     /// Seconds of scaled time between the end of one level and the next.
@@ -74,6 +85,11 @@ public:
     engine::Ref<engine::AudioSource> JumpSound;
     engine::Ref<engine::AudioSource> GetLiveSound;
     engine::Ref<engine::AudioSource> GameOverSound;
+    /// The thud of a life lost on impact, and the shake and flash that come with it.
+    engine::Ref<engine::AudioSource> HitSound;
+    engine::Ref<ImpactFeedback> Impact;
+    /// Shows a colour-change swap as a short slide.
+    engine::Ref<SwapSlide> Slide;
     /// Lives left; never below 0.
     int32_t Lives = 0;
     /// The lives counter: an object with a text label on it or among its children.
@@ -106,11 +122,15 @@ public:
     void OnPlayerJump();
     /// The run has ended.
     bool IsGameOver() const { return _gameOver; }
+    /// The number the next level will show on the label; 0 once the levels come round again (only
+    /// the first cycle is counted).
+    int32_t NextLevelNumber() const { return _changeLevelText ? Level + 1 : 0; }
 
     // The end of a run.
 
-    /// Ends the run: keeps beaten records, shows the game-over screen, removes the figures and
-    /// stops the music.
+    /// Ends the run: keeps beaten records, shows the game-over screen (this run's score and level,
+    /// the records, each beaten one marked in gold), hides the pause button, removes the figures
+    /// and stops the music.
     void GameOver();
     /// Keeps beaten records, then plays the game scene again.
     void RestartGame();

@@ -30,6 +30,8 @@ inline constexpr std::string_view PointLife3 = "point_life_3";
 inline constexpr std::string_view AppLaunch = "app_launch";
 /// Non-zero: the rating prompt is never shown again.
 inline constexpr std::string_view IsCloseRatingMenu = "is_close_rating_menu";
+/// 1 once the first run's hint has been shown; it is shown once.
+inline constexpr std::string_view FirstRunHintShown = "first_run_hint_shown";
 }  // namespace StoredKey
 
 /// A handle on the five stored preferences; it keeps no values of its own. Readers treat a value

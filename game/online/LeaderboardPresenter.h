@@ -23,7 +23,8 @@ public:
     struct Board {
         /// The leaderboard shown; "" for the view of all leaderboards.
         std::string leaderboardId;
-        /// Best first, at most ten; empty when nothing could be read.
+        /// One row per player (their best score), best first, at most ten; empty when nothing could
+        /// be read.
         std::vector<Row> rows;
     };
 

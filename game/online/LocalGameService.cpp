@@ -222,12 +222,15 @@ LeaderboardPresenter::Board LocalGameService::ReadBoard(const std::string& leade
     board.leaderboardId = leaderboardId;
     if (!Open()) return board;
     const std::string me = LocalPlayer().userId;
-    // One row per player and score, dated by its first report (SQLite takes the bare columns from the
-    // row that gives the minimum).
+    // One row per player: their best score, dated by its first report (SQLite takes the bare columns
+    // from the row that gives the minimum).
     Statement query(db_,
-                    "SELECT player_id, player_name, score, MIN(reported_at) FROM score_reports"
-                    " WHERE ?1 = '' OR leaderboard_id = ?1 GROUP BY player_id, score"
-                    " ORDER BY score DESC, MIN(reported_at) ASC LIMIT 10");
+                    "SELECT r.player_id, r.player_name, r.score, MIN(r.reported_at) FROM score_reports r"
+                    " JOIN (SELECT player_id, MAX(score) AS best FROM score_reports"
+                    "       WHERE ?1 = '' OR leaderboard_id = ?1 GROUP BY player_id) b"
+                    " ON r.player_id = b.player_id AND r.score = b.best"
+                    " WHERE ?1 = '' OR r.leaderboard_id = ?1 GROUP BY r.player_id"
+                    " ORDER BY r.score DESC, MIN(r.reported_at) ASC LIMIT 10");
     query.Bind(1, leaderboardId);
     if (!query.ok()) {
         engine::Log::Error("Local game service: cannot read the leaderboard: " + ErrorOf(db_));

@@ -1,5 +1,8 @@
 #include "player/PlayerDestroy.h"
 
+#include "art/ImpactFeedback.h"
+#include "art/SwapSlide.h"
+
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
 #include "engine/Audio.h"
@@ -22,6 +25,8 @@ bool PlayerDestroy::waitLock = false;
 
 namespace {
 constexpr auto kRecovery = std::chrono::seconds(3);
+/// Seconds of scaled time between the fatal impact and the continue offer: long enough to see it.
+constexpr float kImpactBeat = 0.4f;
 
 void SetAlpha(GameObject* figure, float alpha) {
     if (!figure) return;
@@ -91,10 +96,12 @@ void PlayerDestroy::Swap(GameObject& block) {
     // 1.
     IsStartChange = true;
     if (angel && demon) {
-        // 2. Places.
+        // 2. Places, and a slide that shows the eye where each went.
         const engine::Vector3 a = angel->transform().position();
-        angel->transform().setPosition(demon->transform().position());
+        const engine::Vector3 d = demon->transform().position();
+        angel->transform().setPosition(d);
         demon->transform().setPosition(a);
+        if (SwapSlide* slide = gc.Slide.get()) slide->Play(a, d, d, a);
         Rigidbody2D* ab = angel->GetComponent<Rigidbody2D>();
         Rigidbody2D* db = demon->GetComponent<Rigidbody2D>();
         if (ab && db) {
@@ -129,7 +136,10 @@ bool PlayerDestroy::TryUseLive(bool forcedLife) {
     if (StartTime != Clock::time_point::min() && RecoveryOver()) StartTime = Clock::time_point::min();
     // 3. Use a life, or the one the continue grants.
     if (StartTime == Clock::time_point::min() && (gc.Lives > 0 || forcedLife)) {
-        if (!forcedLife) gc.Lives -= 1;
+        if (!forcedLife) {
+            gc.Lives -= 1;
+            Impact();
+        }
         StartTime = services().clock->MonotonicNow();
         gc.CheckLives();
         SetAlpha(gc.Demon.get(), 1.0f);
@@ -167,9 +177,27 @@ void PlayerDestroy::TryEndGame() {
         EndGame();
         return;
     }
-    // 3. Offer the continue.
+    // 3. Offer the continue, once the impact has been seen.
     WaitEndGame = true;
-    menu->Pause();
+    Impact();
+    StartCoroutine(OfferContinue());
+}
+
+engine::Routine PlayerDestroy::OfferContinue() {
+    co_await engine::WaitForSeconds(kImpactBeat);
+    if (AdLifeMenu* menu = _adLiveMenu.get()) menu->Pause();
+}
+
+void PlayerDestroy::Impact() {
+    GameController& gc = *_gameController;
+    if (GameObject* explose = Explose.get()) scene().Instantiate(*explose, transform().position(), transform().rotation());
+    if (PlayerSettings(services().store).Sound() > 0) {
+        if (auto* s = gc.HitSound.get()) {
+            s->Stop();
+            s->Play();
+        }
+    }
+    if (ImpactFeedback* feedback = gc.Impact.get()) feedback->Play();
 }
 
 void PlayerDestroy::EndGame() {

@@ -56,6 +56,10 @@ private:
     void Swap(engine::GameObject& block);
     void Deadly();
     void TryEndGame();
+    /// The impact of a life lost here: a burst where the figure is, the thud, a shake and a flash.
+    void Impact();
+    /// The continue offer, after a short beat of scaled time in which the impact is seen.
+    engine::Routine OfferContinue();
     bool RecoveryOver() const;
     engine::Routine Flash();
     engine::Routine WaitGameOver();

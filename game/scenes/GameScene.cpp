@@ -20,6 +20,8 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "art/BurstEffect.h"
+#include "art/ImpactFeedback.h"
+#include "art/SwapSlide.h"
 #include "art/ShowWhileActive.h"
 #include "art/SoundOnStart.h"
 #include "art/TextureCycle.h"
@@ -29,6 +31,8 @@
 #include "player/PlayerDestroy3D.h"
 #include "player/Swipe.h"
 #include "screens/AdLifeMenu.h"
+#include "screens/FirstRunHint.h"
+#include "screens/LevelBanner.h"
 #include "screens/PauseMenu.h"
 #include "world/AnimationAutoDestroy.h"
 #include "world/BoundaryDestroy.h"
@@ -312,18 +316,36 @@ void BuildGameScene(Scene& scene) {
     livesLabel.bold = true;
 
     // The game-over card shows with the game-over buttons.
+    // Top down: the title, this run's score and level, the records (a star each side of one this
+    // run has beaten), the buttons.
     GameObject& gameOverCard = Style::Card(scene, canvasObject, "GameOverPanel", {0, 90}, {980, 1120});
-    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 520}, {920, 170}, 88);
+    Text& gameOverText = Label(scene, canvasObject, "GameOverText", {0.5f, 0.5f}, {0, 555}, {920, 150}, 88);
     gameOverText.bold = true;
     gameOverText.color = Style::kGold;
-    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 370}, {900, 100}, Style::kBodySize);
-    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 270}, {900, 100}, Style::kBodySize);
+    Text& runScore = Label(scene, canvasObject, "RunScore", {0.5f, 0.5f}, {0, 440}, {900, 120}, 72);
+    runScore.bold = true;
+    Text& runLevel = Label(scene, canvasObject, "RunLevel", {0.5f, 0.5f}, {0, 355}, {900, 90}, Style::kBodySize);
+    Text& bestScore = Label(scene, canvasObject, "BestScore", {0.5f, 0.5f}, {0, 260}, {760, 80}, 52);
+    Text& bestLevel = Label(scene, canvasObject, "BestLevel", {0.5f, 0.5f}, {0, 185}, {760, 80}, 52);
+    const auto newBestMark = [&](const std::string& name, float y) -> GameObject& {
+        GameObject& mark = scene.CreateObject(name, &canvasObject);
+        for (const float x : {-420.0f, 420.0f}) {
+            GameObject& star = scene.CreateObject(name + "Star", &mark);
+            Place(star, {0.5f, 0.5f}, {x, y}, {56, 56});
+            auto& look = star.AddComponent<Image>();
+            look.icon = "star";
+            look.color = Style::kGold;
+        }
+        return mark;
+    };
+    GameObject& newBestScore = newBestMark("NewBestScore", 260);
+    GameObject& newBestLevel = newBestMark("NewBestLevel", 185);
     Text* restartText = nullptr;
     Text* quitText = nullptr;
     Button& restartButton =
-        MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 70}, &restartText, Style::kButtonSize, true);
-    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -120}, nullptr);
-    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -310}, &quitText);
+        MakeButton(scene, canvasObject, "RestartButton", "RestartText", {0, 20}, &restartText, Style::kButtonSize, true);
+    Button& menuButton = MakeButton(scene, canvasObject, "MenuButton", "MenuText", {0, -160}, nullptr);
+    Button& quitButton = MakeButton(scene, canvasObject, "QuitButton", "QuitText", {0, -340}, &quitText);
     auto& showCard = gameOverCard.AddComponent<ShowWhileActive>();
     showCard.Watched = restartButton.gameObject().ref();
     if (auto* face = gameOverCard.transform().Find("GameOverPanelFace")) {
@@ -338,6 +360,20 @@ void BuildGameScene(Scene& scene) {
     explose.AddComponent<SoundOnStart>().Source = Sound(scene, sounds, "BurstSound", "burst", false, 0.5f).ref<AudioSource>();
     GameObject& angel = Figure(scene, "Angel", {9.4f, 3.5f, 0.0f}, 1.0f, {1.0f, 0.93f, 0.70f, 1}, true, explose);
     GameObject& demon = Figure(scene, "Demon", {0.6f, 3.5f, 0.0f}, -1.0f, {0.80f, 0.08f, 0.16f, 1}, false, explose);
+
+    // Ghosts that show a colour-change swap as a slide, drawn just under the figures.
+    const auto ghost = [&](const char* name, const char* texture) -> GameObject& {
+        GameObject& g = scene.CreateObject(name);
+        g.transform().setLocalScale({0.7f, 0.7f, 0.7f});
+        auto& look = g.AddComponent<Renderer>();
+        look.shape = Shape::Circle;
+        look.material.color = kPainted;
+        look.material.texture = texture;
+        look.sortingOrder = kFigureLayer - 2;
+        return g;
+    };
+    GameObject& angelGhost = ghost("AngelGhost", "angel");
+    GameObject& demonGhost = ghost("DemonGhost", "demon");
 
     // ---- the run controller ----
     GameObject& holder = scene.CreateObject("GameController");
@@ -364,6 +400,10 @@ void BuildGameScene(Scene& scene) {
     gc.MenuButton = menuButton.ref<Button>();
     gc.QuitButton = quitButton.ref<Button>();
     gc.QuitText = quitText->ref<Text>();
+    gc.RunScore = runScore.ref<Text>();
+    gc.RunLevel = runLevel.ref<Text>();
+    gc.NewBestScore = newBestScore.ref();
+    gc.NewBestLevel = newBestLevel.ref();
     gc.StartWait = 2.0f;
     gc.WavesWait = 1.0f;
     gc.SpawnPosition = {10.0f, 20.0f};
@@ -371,6 +411,7 @@ void BuildGameScene(Scene& scene) {
     gc.JumpSound = Sound(scene, holder, "JumpSound", "jump", false, 0.45f).ref<AudioSource>();
     gc.GetLiveSound = Sound(scene, holder, "GetLiveSound", "life", false, 0.75f).ref<AudioSource>();
     gc.GameOverSound = Sound(scene, holder, "GameOverSound", "gameover", false, 0.8f).ref<AudioSource>();
+    gc.HitSound = Sound(scene, holder, "HitSound", "hit", false, 0.8f).ref<AudioSource>();
     gc.LivesText = livesLabel.gameObject().ref();
     gc.UpdateScoreWait = 0.4f;
     Ref<GameController> run = gc.ref<GameController>();
@@ -380,12 +421,42 @@ void BuildGameScene(Scene& scene) {
 
     // ---- the player's input and movement ----
     // The detector sits before the movement on the same object, so a gesture read in a physics step
-    // is acted on in that same step.
+    // is acted on in that same step; the first run's hint between them sees the gesture before the
+    // movement clears it.
     auto& swipe = holder.AddComponent<Swipe>();
+    auto& hint = holder.AddComponent<FirstRunHint>();
     auto& movement = holder.AddComponent<PlayerController>();
     movement.Speed = 950.0f;
     movement.Boundary = {0.6f, 9.4f};
     movement.SwipeControll = swipe.ref<Swipe>();
+    // The hint of the very first run, over the lower field where the balls are.
+    GameObject& hintCard = Style::Card(scene, canvasObject, "FirstRunHint", {0, -420}, {940, 260});
+    hintCard.GetComponent<Image>()->raycastTarget = false;  // a tap through it is the game's
+    Text& hintText = Label(scene, hintCard, "FirstRunHintText", {0.5f, 0.5f}, {0, 0}, {860, 240}, 50);
+    hintText.color = Style::kCaption;
+    hint.Panel = hintCard.ref();
+    hint.HintText = hintText.ref<Text>();
+    hint.SwipeControll = swipe.ref<Swipe>();
+
+    // ---- the next level's number, in the empty stretch between two levels ----
+    Text& bannerText = Label(scene, canvasObject, "LevelBanner", {0.5f, 0.5f}, {0, 260}, {1000, 200}, 110);
+    bannerText.bold = true;
+    bannerText.color = Style::kGold;
+    auto& banner = holder.AddComponent<LevelBanner>();
+    banner.Banner = bannerText.ref<Text>();
+
+    // ---- the impact of a lost life: a red flash over the field (under the panels) and a shake ----
+    GameObject& flashLayer = scene.CreateObject("ImpactFlash", &canvasObject);
+    Place(flashLayer, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    auto& flash = flashLayer.AddComponent<Image>();
+    auto& impact = holder.AddComponent<ImpactFeedback>();
+    impact.CameraObject = cameraObject.ref();
+    impact.FlashImage = flash.ref<Image>();
+    gc.Impact = impact.ref<ImpactFeedback>();
+    auto& slide = holder.AddComponent<SwapSlide>();
+    slide.AngelGhost = angelGhost.ref();
+    slide.DemonGhost = demonGhost.ref();
+    gc.Slide = slide.ref<SwapSlide>();
 
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);
@@ -404,6 +475,7 @@ void BuildGameScene(Scene& scene) {
     pauseMenu.QuitButton = MakeButton(scene, pausePanel, "PauseQuitButton", "PauseQuitText", {0, -200}, nullptr).ref<Button>();
     pauseMenu.PauseMenuUI = pausePanel.ref();
     pauseMenu.PauseButton = pauseButton.ref<Button>();
+    gc.PauseButton = pauseButton.ref<Button>();
     Ref<PauseMenu> pause = pauseMenu.ref<PauseMenu>();
     pauseButton.AddListener([pause] { if (pause) pause->Pause(); });
     pauseMenu.ResumeButton->AddListener([pause] { if (pause) pause->Resume(); });

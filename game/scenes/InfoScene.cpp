@@ -26,15 +26,12 @@ void BuildInfo(Scene& scene) {
         info.Texts.push_back(Label(scene, card, "InfoText" + std::to_string(i + 1), {0, 0}, {880, 224}, 48).ref<Text>());
     }
 
-    const auto show = [&](const char* name, float x, void (InfoGameController::*operation)()) {
-        Button& button = IconButton(scene, canvas, name, "star", {x, -410}, {220, 190});
-        button.AddListener([controller, operation] {
-            if (InfoGameController* c = controller.get()) (c->*operation)();
-        });
-    };
-    show("Show1Button", -270, &InfoGameController::Show1);
-    show("Show2Button", 0, &InfoGameController::Show2);
-    show("Show3Button", 270, &InfoGameController::Show3);
+    // One way to the board: three controls that looked alike and opened the same view were two
+    // too many.
+    Button& board = IconButton(scene, canvas, "LeaderboardButton", "star", {0, -410}, {220, 190});
+    board.AddListener([controller] {
+        if (InfoGameController* c = controller.get()) c->Show2();
+    });
 
     Button& back = IconButton(scene, canvas, "BackButton", "back", {0, -660}, {260, 170});
     back.AddListener([controller] {

@@ -142,7 +142,9 @@ GameObject& Shade(Scene& scene, GameObject& parent, const std::string& name, flo
 
 LeaderboardOverlay& AddLeaderboardOverlay(Scene& scene, GameObject& canvas) {
     auto& overlay = canvas.AddComponent<LeaderboardOverlay>();
-    GameObject& panel = Shade(scene, canvas, "LeaderboardPanel", 0.94f);
+    // An opaque page of its own: nothing of the screen that asked for it shows through.
+    GameObject& panel = Shade(scene, canvas, "LeaderboardPanel", 1.0f);
+    panel.GetComponent<Image>()->color = kLeaderboardPage;
     // A tap anywhere on the view closes it.
     auto& closeAnywhere = panel.AddComponent<Button>();
     Ref<LeaderboardOverlay> view = overlay.ref<LeaderboardOverlay>();

@@ -22,6 +22,7 @@ inline constexpr engine::Color kButtonColor{0.20f, 0.16f, 0.38f, 0.95f};
 inline constexpr engine::Color kPanelColor{0.10f, 0.08f, 0.24f, 0.97f};
 inline constexpr engine::Color kCaptionColor{0.96f, 0.94f, 1.0f, 1.0f};
 inline constexpr engine::Color kRecordColor{1.0f, 0.86f, 0.45f, 1.0f};
+inline constexpr engine::Color kLeaderboardPage{0.05f, 0.04f, 0.13f, 1.0f};
 inline constexpr float kCornerRadius = 40.0f;
 
 /// The world camera and the night sky behind the canvas; returns the canvas object.

@@ -59,6 +59,10 @@ void BuildShop(Scene& scene) {
     shop.PointLifeButton1 = lifeButton(0, 160);
     shop.PointLifeButton2 = lifeButton(1, -50);
     shop.PointLifeButton3 = lifeButton(2, -260);
+    // Says why a life the best score has not reached stays locked.
+    Text& shortText = Label(scene, canvas, "ShortText", {0, -420}, {1000, 110}, 58);
+    shortText.bold = true;
+    shop.ShortText = shortText.ref<Text>();
 
     Button& back = IconButton(scene, canvas, "BackButton", "back", {0, -640}, {260, 170});
     back.AddListener([controller] {

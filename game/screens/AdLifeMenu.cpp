@@ -59,6 +59,9 @@ engine::Routine AdLifeMenu::WaitGameOver() {
             t->text = std::to_string(i);
         }
         for (int j = 0; j < 50; ++j) {
+            // While the player is away (the window or the page has lost the focus), the countdown
+            // stands still: nothing is granted or resumed behind their back.
+            while (!services().focused && !_wantViewAds) co_await engine::NextFrame{};
             if (_wantViewAds) break;
             if (engine::Text* t = ResumeTimerText.get()) t->fontSize -= 2;
             co_await engine::WaitForSecondsRealtime(0.02f);

@@ -2,7 +2,8 @@
 // The continue overlay: offered once per load of the game scene when the last life is lost. Play
 // freezes and the music pauses while a countdown from 10 shrinks on the screen; continuing (or
 // letting the countdown run out) clears the field and grants one recovery period, giving up
-// runs the death sequence.
+// runs the death sequence. The countdown runs on real time but stands still while the window
+// (or the page) has lost the focus.
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"

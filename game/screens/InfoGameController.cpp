@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "online/GameServiceClient.h"
 #include "online/Social.h"
+#include "screens/LeaderboardOverlay.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
@@ -30,6 +31,13 @@ void InfoGameController::Start() {
     for (size_t i = 0; i < 4 && i < Texts.size(); ++i) {
         if (engine::Text* label = Texts[i].get()) label->text = lines[i];
     }
+}
+
+void InfoGameController::Update() {
+    // An open leaderboard view takes the back key for itself.
+    if (!services().input.backPressed()) return;
+    if (auto* view = scene().FindObjectOfType<LeaderboardOverlay>(); view && view->tookBack()) return;
+    GoToMenu();
 }
 
 void InfoGameController::GoToMenu() { scene().LoadScene("StartGameUI"); }

@@ -1,6 +1,8 @@
 #pragma once
-// The info screen "Info": four lines that explain the game, three ways to the leaderboard view, and
-// the way back to the menu. It keeps the orientation the menu set.
+// The info screen "Info": four lines that explain the game, the way to the leaderboard view, and the
+// way back to the menu. It keeps the orientation the menu set. Of the three ways to ask for the view,
+// the screen offers one control: the game's own board, asked of the game-service client, which
+// opens whichever provider serves the social interface.
 
 #include <vector>
 
@@ -17,6 +19,8 @@ public:
 
     /// Writes the four lines in the current language.
     void Start() override;
+    /// The back key (Escape, a gamepad's B) returns to the menu.
+    void Update() override;
     /// Loads "StartGameUI".
     void GoToMenu();
     /// The view of the best-score leaderboard, asked of the game-service client that serves the social

@@ -50,7 +50,14 @@ void LeaderboardOverlay::Start() {
 void LeaderboardOverlay::OnDestroy() { LeaderboardPresenter::Uninstall(this); }
 
 void LeaderboardOverlay::Update() {
-    if (isOpen() && services().input.backPressed()) Close();
+    if (isOpen() && services().input.backPressed()) {
+        Close();
+        _closedByBackAt = services().time.frameCount();
+    }
+}
+
+bool LeaderboardOverlay::tookBack() const {
+    return isOpen() || _closedByBackAt == services().time.frameCount();
 }
 
 bool LeaderboardOverlay::isOpen() const {

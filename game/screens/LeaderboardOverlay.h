@@ -1,6 +1,7 @@
 #pragma once
-// The leaderboard view of a provider that has no user interface of its own, drawn over the screen
-// that asked for it: the ten best scores with their dates, the player's best highlighted. A tap
+// The leaderboard view of a provider that has no user interface of its own, an opaque page over the
+// screen that asked for it: the ten best players, each once with their best score and its date,
+// the player's own row highlighted. A tap
 // anywhere, Escape or the back key closes it. While its scene is loaded it is the installed
 // leaderboard presenter.
 
@@ -46,9 +47,14 @@ public:
     /// Hides the overlay.
     void Close();
     bool isOpen() const;
+    /// The back key of this frame is the view's: it is open, or it closed on it this frame.
+    bool tookBack() const;
 
     /// The overlay's own words for an empty board, in the current language.
     static std::string EmptyBoardText();
+
+private:
+    long _closedByBackAt = -1;
 };
 
 }  // namespace twinfall

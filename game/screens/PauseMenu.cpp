@@ -52,7 +52,22 @@ void PauseMenu::PauseFromDevice() {
 }
 
 void PauseMenu::Update() {
-    if (services().input.backPressed()) PauseFromDevice();
+    GameController* gc = _gameController.get();
+    const bool over = gc && gc->IsGameOver();
+    const bool panelShown = PauseMenuUI && PauseMenuUI->activeSelf();
+    // Keys move the focus between the buttons of a panel or the game-over screen; while the run
+    // plays they push the figures.
+    scene().uiInput().keyboardNavigation = GameIsPaused || over;
+    if (!services().input.backPressed()) return;
+    // Back: from play to the pause panel, from the panel back to play, from the game over to the
+    // menu; the continue overlay waits for its answer.
+    if (over) {
+        gc->GoToMenu();
+    } else if (panelShown) {
+        Resume();
+    } else {
+        PauseFromDevice();
+    }
 }
 
 void PauseMenu::OnApplicationFocus(bool focused) {

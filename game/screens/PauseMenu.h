@@ -1,7 +1,9 @@
 #pragma once
 // The pause menu of the game scene: its button freezes play (time scale 0) and shows the panel
 // with resume, menu and quit; pressing it again or resume lets time run again. The window losing
-// focus and the back key press the pause button while a run is playing.
+// focus presses the pause button while a run is playing. The back key goes from play to the panel,
+// from the panel back to play and from the game-over screen to the menu; keys move the focus
+// between buttons only while play is frozen or over, and push the figures while it runs.
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"

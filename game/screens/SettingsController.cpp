@@ -128,6 +128,10 @@ void SettingsController::OnChangeStandartLevels(bool change) {
     ChangeToggleText(LabelOf(StandartLevelsToggle), GameTexts::STRING_STANDARD_LEVELS(), change);
 }
 
+void SettingsController::Update() {
+    if (services().input.backPressed()) GoToMenu();
+}
+
 void SettingsController::GoToMenu() { scene().LoadScene("StartGameUI"); }
 
 }  // namespace twinfall

@@ -17,8 +17,9 @@ class SettingsController : public engine::ComponentOf<SettingsController> {
 public:
     /// Colour of a switched-on label (200, 174, 193, 255).
     static constexpr engine::Color kOnColor{200.0f / 255.0f, 174.0f / 255.0f, 193.0f / 255.0f, 1.0f};
-    /// Colour of a switched-off label (82, 55, 74, 255).
-    static constexpr engine::Color kOffColor{82.0f / 255.0f, 55.0f / 255.0f, 74.0f / 255.0f, 1.0f};
+    /// Colour of a switched-off label (150, 128, 160, 255): darker than the on colour, yet at
+    /// least 3:1 against the switch, so a struck-through label still reads.
+    static constexpr engine::Color kOffColor{150.0f / 255.0f, 128.0f / 255.0f, 160.0f / 255.0f, 1.0f};
 
     engine::Ref<engine::Toggle> SoundToggle;
     engine::Ref<engine::Toggle> MusicToggle;
@@ -30,6 +31,8 @@ public:
     /// Portrait, the plain captions, then each switch set from its stored value (a switch that
     /// changes state runs its handler). With both level sets off the standard set is stored as on first.
     void Start() override;
+    /// The back key (Escape, a gamepad's B) returns to the menu.
+    void Update() override;
 
     /// Each stores `change` (1 on, 0 off) and styles its switch's label with its text read afresh.
     void OnChangeSound(bool change);

@@ -50,15 +50,30 @@ void ShopGameController::CheckProducts() {
     auto stored = [store](std::string_view key) { return store ? store->GetInt(key, 0) : 0; };
     // 1.
     int32_t count = AppSettings::Lives + 3;
-    // 2. Only the value 1 unlocks a life.
-    const std::array<std::pair<engine::Ref<engine::GameObject>, std::string_view>, 3> lives = {{
-        {PointLifeButton1, StoredKey::PointLife1},
-        {PointLifeButton2, StoredKey::PointLife2},
-        {PointLifeButton3, StoredKey::PointLife3},
+    // 2. Only the value 1 unlocks a life. A locked life the best score has reached shows in gold.
+    struct Life {
+        engine::Ref<engine::GameObject> button;
+        std::string_view key;
+        int32_t cost;
+    };
+    const std::array<Life, 3> lives = {{
+        {PointLifeButton1, StoredKey::PointLife1, AppSettings::Life1Cost},
+        {PointLifeButton2, StoredKey::PointLife2, AppSettings::Life2Cost},
+        {PointLifeButton3, StoredKey::PointLife3, AppSettings::Life3Cost},
     }};
-    for (const auto& [button, key] : lives) {
-        if (stored(key) != 1) continue;
-        if (engine::GameObject* o = button.get()) o->SetActive(false);
+    const int32_t best = stored(StoredKey::BestScore);
+    for (const Life& life : lives) {
+        engine::GameObject* o = life.button.get();
+        if (stored(life.key) != 1) {
+            if (o && best >= life.cost) {
+                if (auto* face = o->GetComponent<engine::Image>()) face->color = kWithinReachFace;
+                std::vector<engine::Text*> labels;
+                CollectLabels(*o, labels);
+                for (engine::Text* t : labels) t->color = kWithinReachText;
+            }
+            continue;
+        }
+        if (o) o->SetActive(false);
         count += 1;
     }
     // 3.
@@ -89,8 +104,17 @@ void ShopGameController::PointsTryBuyLife(const engine::Ref<engine::GameObject>&
         CheckProducts();
         return;
     }
-    // 2.
+    // 2. Short of the cost: say so, and by how much.
     if (engine::Text* points = PointsLeft.get()) points->color = kShortTint;
+    if (engine::Text* why = ShortText.get()) {
+        const int32_t best = store ? store->GetInt(StoredKey::BestScore, 0) : 0;
+        why->text = Format(GameTexts::STRING_POINTS_SHORT(), {std::to_string(static_cast<int64_t>(costLife) - best)});
+        why->color = kShortTint;
+    }
+}
+
+void ShopGameController::Update() {
+    if (services().input.backPressed()) GoToMenu();
 }
 
 void ShopGameController::GoToMenu() { scene().LoadScene("StartGameUI"); }

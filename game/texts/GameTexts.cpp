@@ -94,9 +94,9 @@ constexpr Column kAdCancel = {
     "non, abandonne",  // French
     "Nein, gib auf",  // German
     "no, ríndete",  // Spanish
-    "não desista",  // Portuguese
+    "não, desisto",  // Portuguese
     "Нет, сдаться",  // Russian
-    "hayır, pes etme",  // Turkish
+    "hayır, pes ediyorum",  // Turkish
     "いいえ、あきらめます",  // Japanese
     "아니, 포기",  // Korean
     "不，放棄",  // Chinese
@@ -493,6 +493,36 @@ constexpr Column kLaterRatingButtonText = {
     "后来",  // ChineseSimplified
     "後來",  // ChineseTraditional
 };
+constexpr Column kPointsShort = {
+    "{0} more points needed",  // English
+    "il manque {0} points",  // French
+    "Es fehlen {0} Punkte",  // German
+    "faltan {0} puntos",  // Spanish
+    "faltam {0} pontos",  // Portuguese
+    "нужно ещё очков: {0}",  // Russian
+    "{0} puan daha gerekli",  // Turkish
+    "あと{0}ポイント必要です",  // Japanese
+    "{0}포인트가 더 필요합니다",  // Korean
+    "還需要{0}積分",  // Chinese
+    "还需要{0}积分",  // ChineseSimplified
+    "還需要{0}積分",  // ChineseTraditional
+};
+
+constexpr Column kFirstRunHint = {
+    "Tap: both balls swing across.\nHold: they stay crossed.",  // English
+    "Touchez : les deux balles traversent.\nMaintenez : elles restent croisées.",  // French
+    "Tippen: Beide Kugeln schwingen hinüber.\nHalten: Sie bleiben drüben.",  // German
+    "Toca: las dos bolas cruzan.\nMantén: se quedan cruzadas.",  // Spanish
+    "Toque: as duas bolas atravessam.\nSegure: ficam cruzadas.",  // Portuguese
+    "Нажми: оба шара перелетят.\nДержи: они останутся там.",  // Russian
+    "Dokun: iki top karşıya geçer.\nBasılı tut: orada kalırlar.",  // Turkish
+    "タップ：2つのボールが反対側へ。\n長押し：そのまま保つ。",  // Japanese
+    "탭: 두 공이 반대편으로 넘어갑니다.\n길게 누르기: 그대로 머뭅니다.",  // Korean
+    "點擊：兩顆球換到對面。\n按住：留在對面。",  // Chinese
+    "点击：两颗球换到对面。\n按住：留在对面。",  // ChineseSimplified
+    "點擊：兩顆球換到對面。\n按住：留在對面。",  // ChineseTraditional
+};
+
 struct SourceSlot {
     std::mutex mutex;
     std::function<std::string()> source;
@@ -566,6 +596,8 @@ std::vector<std::string> GameTexts::AllTexts(LanguageEntry entry) {
         &kRatingButtonText,
         &kCloseRatingButtonText,
         &kLaterRatingButtonText,
+        &kPointsShort,
+        &kFirstRunHint,
     };
     std::vector<std::string> out;
     for (const Column* column : kAll) out.emplace_back((*column)[IndexOf(entry)]);
@@ -604,5 +636,8 @@ std::string GameTexts::STRING_RATING_TEXT() { return Select(kRatingText); }
 std::string GameTexts::STRING_RATING_BUTTON_TEXT() { return Select(kRatingButtonText); }
 std::string GameTexts::STRING_CLOSE_RATING_BUTTON_TEXT() { return Select(kCloseRatingButtonText); }
 std::string GameTexts::STRING_LATER_RATING_BUTTON_TEXT() { return Select(kLaterRatingButtonText); }
+
+std::string GameTexts::STRING_POINTS_SHORT() { return Select(kPointsShort); }
+std::string GameTexts::STRING_FIRST_RUN_HINT() { return Select(kFirstRunHint); }
 
 }  // namespace twinfall

@@ -89,6 +89,12 @@ public:
     static std::string STRING_CLOSE_RATING_BUTTON_TEXT();
     /// Main menu rating prompt: later button.
     static std::string STRING_LATER_RATING_BUTTON_TEXT();
+
+    // Texts of screens beyond the catalogue above.
+    /// Shop: why a life cannot be unlocked yet; "{0}" is the number of points still missing.
+    static std::string STRING_POINTS_SHORT();
+    /// Game scene: the hint of the very first run.
+    static std::string STRING_FIRST_RUN_HINT();
 };
 
 }  // namespace twinfall

@@ -1,6 +1,7 @@
 add_executable(twinfall_menu_tests
   ${CMAKE_CURRENT_LIST_DIR}/menus/BackgroundTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus/InfoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menus/KeyboardTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus/LeaderboardTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus/OnlineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus/SettingsUITest.cpp

@@ -33,7 +33,7 @@ struct ClipCase {
 
 TEST(ArtTest, EachSoundIsShortOrLongAsItsUseAndAtAComfortableLevelWithoutClicks) {
     const ClipCase cases[] = {{"jump", 0.05f, 0.2f},  {"burst", 0.2f, 0.6f},   {"life", 0.3f, 0.8f},
-                              {"gameover", 1.0f, 2.5f}, {"music", 12.0f, 30.0f}};
+                              {"gameover", 1.0f, 2.5f}, {"hit", 0.15f, 0.4f}, {"music", 12.0f, 30.0f}};
     const auto clips = SoundSynth::All();
     ASSERT_EQ(clips.size(), std::size(cases));
     for (size_t i = 0; i < clips.size(); ++i) {
@@ -92,7 +92,7 @@ TEST(ArtTest, EveryTextureAndSoundTheGameSceneNamesIsRegistered) {
     EXPECT_GE(named.size(), 10u);
     for (const std::string& name : named) EXPECT_TRUE(library.Has(name)) << "no texture '" << name << "'";
     const auto& registered = runner.audio().clips;
-    EXPECT_EQ(clips.size(), 5u);
+    EXPECT_EQ(clips.size(), 6u);
     for (const std::string& clip : clips) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), clip), registered.end()) << "no clip '" << clip << "'";
     }

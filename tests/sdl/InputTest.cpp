@@ -87,6 +87,30 @@ TEST_F(InputTest, SpaceAndEnterHoldTheButtonAndEscapeIsBack) {
     EXPECT_EQ(Frame({Key(SDL_KEYDOWN, SDLK_a)}), (Seen{false, false, false, false}));
 }
 
+TEST_F(InputTest, KeysPressWithoutAPlaceAndArrowsTabAndTheDpadMoveTheFocus) {
+    Frame({Key(SDL_KEYDOWN, SDLK_SPACE)});
+    EXPECT_TRUE(input_.downFromKey()) << "a key's press lands nowhere on the screen";
+    Frame({Key(SDL_KEYUP, SDLK_SPACE)});
+    EXPECT_TRUE(input_.upFromKey());
+    Frame({Mouse(SDL_MOUSEBUTTONDOWN, 10, 20)});
+    EXPECT_FALSE(input_.downFromKey()) << "the mouse's does";
+    Frame({Mouse(SDL_MOUSEBUTTONUP, 10, 20)});
+    EXPECT_FALSE(input_.upFromKey());
+
+    SDL_Event shiftTab = Key(SDL_KEYDOWN, SDLK_TAB);
+    shiftTab.key.keysym.mod = KMOD_LSHIFT;
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    Frame({Key(SDL_KEYDOWN, SDLK_UP), Key(SDL_KEYDOWN, SDLK_DOWN, true), Key(SDL_KEYDOWN, SDLK_RIGHT),
+           Key(SDL_KEYDOWN, SDLK_TAB), shiftTab, pad, Key(SDL_KEYUP, SDLK_UP)});
+    EXPECT_EQ(input_.navigation(), (std::vector<NavKey>{NavKey::Up, NavKey::Down, NavKey::Right, NavKey::Next,
+                                                        NavKey::Previous, NavKey::Left}));
+    EXPECT_FALSE(input_.GetMouseButton(0)) << "moving the focus presses nothing";
+    Frame({});
+    EXPECT_TRUE(input_.navigation().empty()) << "each move is reported in one frame";
+}
+
 TEST_F(InputTest, TheButtonStaysHeldWhileAnyDeviceHoldsIt) {
     EXPECT_EQ(Frame({Mouse(SDL_MOUSEBUTTONDOWN, 50, 50)}), (Seen{true, true, false, false}));
     EXPECT_EQ(Frame({Key(SDL_KEYDOWN, SDLK_SPACE)}), (Seen{false, true, false, false}));

@@ -1,6 +1,7 @@
-// Every label of every scene, in each of the twelve languages, drawn with the real font at the
-// screenshot size: its text must fit the label's rectangle (wrapped to its width, within its
-// height). Records and scores are six digits long, more than a player is likely to see.
+// Every label of every scene, in each of the twelve languages, drawn with the real fonts at the
+// screenshot size: each of its characters must be drawn by the face or a fallback face (no box),
+// and its text must fit the label's rectangle (wrapped to its width, within its height). Records
+// and scores are six digits long, more than a player is likely to see.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
 #include "engine/UI.h"
+#include "screens/ShopGameController.h"
 #include "texts/GameTexts.h"
 
 namespace {
@@ -42,7 +44,13 @@ FontFace FaceFor(twinfall::LanguageEntry entry) {
     }
 }
 
-/// The labels of `scene` that do not fit, one line each.
+std::string Hex(const std::u32string& chars) {
+    std::ostringstream out;
+    for (char32_t c : chars) out << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c);
+    return out.str();
+}
+
+/// The labels of `scene` that lack a glyph or do not fit, one line each.
 std::vector<std::string> Overflowing(const Scene& scene, TextRenderer& text, const std::string& where) {
     constexpr float kUnit = 0.5f;  // 540 x 960 pixels for the 1080 x 1920 canvas
     std::vector<std::string> out;
@@ -57,6 +65,9 @@ std::vector<std::string> Overflowing(const Scene& scene, TextRenderer& text, con
         style.bold = label->bold;
         style.alignment = label->alignment;
         style.wrapWidth = static_cast<int>(r.width * kUnit);
+        if (const std::u32string missing = text.MissingGlyphs(label->text, label->bold); !missing.empty()) {
+            out.push_back(where + " " + o->name() + " \"" + label->text + "\": no face draws" + Hex(missing));
+        }
         SDL_Surface* drawn = text.RenderSurface(label->text, style);
         if (!drawn) continue;
         const int w = drawn->w, h = drawn->h;
@@ -98,12 +109,18 @@ TEST_P(LabelFitTest, EveryLabelOfEveryScreenFitsItsRectangle) {
             gc->GameOver();
             runner.Frame();
         }
+        if (auto* shop = runner.scene().FindObjectOfType<twinfall::ShopGameController>()) {
+            // The line that says why a life stays locked, with the most points missing.
+            runner.store().SetInt(twinfall::StoredKey::BestScore, 0);
+            shop->PointLifeBuy(2);
+            runner.Frame();
+        }
         const auto found = Overflowing(runner.scene(), text, lang + " " + scene);
         problems.insert(problems.end(), found.begin(), found.end());
     }
     std::ostringstream all;
     for (const std::string& p : problems) all << "\n  " << p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " labels overflow:" << all.str();
+    EXPECT_TRUE(problems.empty()) << problems.size() << " labels lack glyphs or overflow:" << all.str();
     twinfall::GameTexts::SetLanguageSource({});
 }
 

@@ -81,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapTest,
                                            WrapCase{"spacesDoNotStartLines", "one   two", 40, {"one", "two"}},
                                            WrapCase{"betweenHanCharacters", "遊戲結束遊戲", 35, {"遊戲結", "束遊戲"}},
                                            WrapCase{"latinBesideHan", "Level遊戲", 55, {"Level", "遊戲"}},
+                                           WrapCase{"betweenKana", "ゲームオーバー", 45, {"ゲームオ", "ーバー"}},
+                                           // Korean is written with spaces and breaks only there.
+                                           WrapCase{"koreanAtSpaces",
+                                                    "당신이 우리의 게임을 좋아한다면",
+                                                    75,
+                                                    {"당신이 우리의", "게임을", "좋아한다면"}},
+                                           WrapCase{"koreanWordWiderThanTheBox", "좋아한다면", 35, {"좋아한", "다면"}},
                                            WrapCase{
                                                "wordWiderThanTheBox", "abcdefghij", 35, {"abc", "def", "ghi", "j"}},
                                            WrapCase{"newlines", "a\n\nb", 100, {"a", "", "b"}},

@@ -205,4 +205,48 @@ TEST(FontLookupTest, TheSearchListFindsTheCollectionWithoutFontconfig) {
     EXPECT_EQ(text.file(FontFace::Korean).index, 1);
 }
 
+TEST(FontLookupTest, CharactersTheFaceLacksFallBackToTheFacesOfTheList) {
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string turkish = "oyunu başlat, mağaza, çıkış";
+    // A fixed list of files, as the browser ships them: no fontconfig.
+    FontSettings listed;
+    listed.useFontconfig = false;
+    listed.fallbackList = {"/nonexistent/NotoSans-Regular.ttf", dejavu};
+    FontSettings bare = listed;
+    bare.fallbackList = {};
+    FontSettings explicitFile = listed;
+    explicitFile.fontFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    FontSettings system;  // fontconfig's fallback families, then the default list
+    TextRenderer withList(listed), without(bare), withFile(explicitFile), withFontconfig(system);
+    for (TextRenderer* t : {&withList, &without, &withFile, &withFontconfig}) ASSERT_TRUE(t->ok()) << t->error();
+
+    EXPECT_EQ(without.MissingGlyphs(turkish), U"şğı") << "Noto Sans CJK has no ğ, ş or ı";
+    ASSERT_EQ(withList.fallbackFiles().size(), 1u);
+    EXPECT_EQ(withList.fallbackFiles()[0].path, dejavu);
+    for (TextRenderer* t : {&withList, &withFile, &withFontconfig}) {
+        EXPECT_EQ(t->MissingGlyphs(turkish), U"");
+        EXPECT_EQ(t->MissingGlyphs(turkish, true), U"");
+        EXPECT_EQ(t->MissingGlyphs(Struck("başlat")), U"") << "strokes are drawn, never missing";
+    }
+    EXPECT_EQ(withList.MissingGlyphs("ゲーム \U0010FFFD"), U"\U0010FFFD") << "what no face has is still reported";
+
+    // The fallen-back letter is drawn, not the box the main face has: the two pictures differ,
+    // while a word the main face covers is drawn the same.
+    const auto coverage = [](TextRenderer& t, const std::string& text) {
+        Surface s(t.RenderSurface(text, {48}));
+        long sum = 0;
+        for (int y = 0; y < s.s->h; ++y) {
+            for (int x = 0; x < s.s->w; ++x) sum += s.Alpha(x, y);
+        }
+        return sum;
+    };
+    EXPECT_NE(coverage(withList, "ş"), coverage(without, "ş"));
+    EXPECT_EQ(coverage(withList, "oyunu"), coverage(without, "oyunu"));
+    // Mixed runs share one baseline and one line: the label is as high as a plain one.
+    Surface mixed(withList.RenderSurface("oyunu başlat", {48}));
+    Surface plain(withList.RenderSurface("oyunu baslat", {48}));
+    EXPECT_EQ(mixed.s->h, plain.s->h);
+    EXPECT_NEAR(mixed.s->w, plain.s->w, 12);
+}
+
 }  // namespace

@@ -76,6 +76,15 @@ TEST(WindowTest, FocusChangesReachTheGameAndLosingFocusLetsGoOfTheButton) {
     EXPECT_EQ(watcher->reports.back(), true);
     EXPECT_EQ(watcher->releases, 1);
     EXPECT_FALSE(window.services().input.GetMouseButton(0));
+    EXPECT_TRUE(window.services().focused);
+    // A hidden or minimised window (a browser tab sent to the background) is away too.
+    for (Uint8 away : {Uint8(SDL_WINDOWEVENT_HIDDEN), Uint8(SDL_WINDOWEVENT_MINIMIZED)}) {
+        focus(away);
+        EXPECT_EQ(watcher->reports.back(), false) << int(away);
+        EXPECT_FALSE(window.services().focused) << int(away);
+        focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_TRUE(window.services().focused);
+    }
 }
 
 TEST(WindowTest, QuittingEndsTheLoop) {

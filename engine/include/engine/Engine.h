@@ -2,7 +2,8 @@
 // The frame loop. One frame, in order:
 //   1. input is read (Input::BeginFrame);
 //   2. pending Starts run (a component's Start at the beginning of its first frame);
-//   3. physics steps, as many as the accumulated scaled time asks (0.02 s each, none at time
+//   3. presses that land on the interface are claimed for it (steps never see them); then
+//      physics steps, as many as the accumulated scaled time asks (0.02 s each, none at time
 //      scale 0): every FixedUpdate, then the 2D and 3D steps, then trigger callbacks;
 //   4. UI taps are routed to buttons and toggles, then every Update runs;
 //   5. routines whose wait is over resume;

@@ -68,6 +68,12 @@ public:
     void TouchEndAt(double delay, int finger, Vector2 pos);
     void TouchCancelAt(double delay, int finger);
     void BackAt(double delay);
+    /// Space, Enter or a gamepad's A: down at `delay`, up `duration` later, wherever the pointer is.
+    void KeyTapAt(double delay, double duration = 0.05);
+    /// An arrow, Tab or a d-pad direction.
+    void NavigateAt(double delay, NavKey key);
+    /// Moves the mouse pointer without pressing.
+    void PointerMoveAt(double delay, Vector2 pos);
     void FocusAt(double delay, bool focused);
     /// Taps the centre of a UI element (an object with a RectTransform) with the pointer.
     void Click(const GameObject& element);

@@ -7,6 +7,10 @@
 // a physics step each edge is reported exactly once: in the first step after the frame that read
 // it. A press in a frame that has no step is seen by the next step rather than lost, and a frame
 // with two steps does not report one release twice. Update() sees the plain per-frame edges.
+//
+// A press that lands on the user interface (a button, a toggle, a panel) belongs to it alone: the
+// engine claims it in the frame it goes down, and physics steps then see neither its press, its
+// hold nor its release. The per-frame edges, which route taps to the buttons, still report it.
 
 #include <vector>
 
@@ -15,6 +19,9 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// Keys that move the focus between buttons: arrows or a gamepad's d-pad, Tab and Shift+Tab.
+enum class NavKey { Up, Down, Left, Right, Next, Previous };
 
 struct Touch {
     int fingerId = 0;
@@ -30,12 +37,18 @@ public:
     /// Only button 0, the primary pointer button, is tracked.
     bool GetMouseButtonDown(int button) const { return button == 0 && (inStep_ ? stepDown_ : down_); }
     bool GetMouseButtonUp(int button) const { return button == 0 && (inStep_ ? stepUp_ : up_); }
-    bool GetMouseButton(int button) const { return button == 0 && held_; }
+    bool GetMouseButton(int button) const { return button == 0 && held_ && !(inStep_ && claimed_); }
     Vector2 mousePosition() const { return pointer_; }
     int touchCount() const { return static_cast<int>(Touches().size()); }
     const Touch& GetTouch(int index) const { return Touches().at(static_cast<size_t>(index)); }
     /// Escape, a phone's back key or a gamepad's B/Start went down this frame.
     bool backPressed() const { return inStep_ ? stepBack_ : back_; }
+    /// Focus moves asked for this frame, in order.
+    const std::vector<NavKey>& navigation() const { return navigation_; }
+    /// This frame's press (or release) of the primary button came from a key or a gamepad button,
+    /// not from a pointer or a touch: it lands nowhere on the screen.
+    bool downFromKey() const { return down_ && downFromKey_; }
+    bool upFromKey() const { return up_ && upFromKey_; }
 
     // Back-end side: events in arrival order, applied by the next BeginFrame.
     void QueuePointerDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 0}); }
@@ -46,8 +59,22 @@ public:
     void QueueTouchEnd(int finger, Vector2 pos) { queue_.push_back({Event::TouchEnd, pos, finger}); }
     void QueueTouchCancel(int finger) { queue_.push_back({Event::TouchCancel, {}, finger}); }
     void QueueBack() { queue_.push_back({Event::Back, {}, 0}); }
+    /// The primary button pressed or released by a key (Space, Enter) or a gamepad's A.
+    void QueueKeyDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 1}); }
+    void QueueKeyUp(Vector2 pos) { queue_.push_back({Event::Up, pos, 1}); }
+    void QueueNavigate(NavKey key) { queue_.push_back({Event::Navigate, {}, static_cast<int>(key)}); }
 
     void BeginFrame(float unscaledDt);
+    /// Engine side: the pointer press that went down this frame belongs to the user interface;
+    /// physics steps never see it, from its press to its release.
+    void ClaimPointerPress();
+    /// Engine side: the touch of `finger` that began this frame belongs to the user interface.
+    void ClaimTouch(int finger);
+    /// Engine side: this frame's key press went to the focused button: neither the steps nor the
+    /// interface's taps see it, from its press to its release.
+    void ConsumePointerPress();
+    /// Touches that began this frame (finger, position), including any that also ended in it.
+    const std::vector<Touch>& touchesBegun() const { return begun_; }
     /// Engine side: a physics step of `dt` seconds begins or ends.
     void BeginFixedStep(float dt);
     void EndFixedStep() { inStep_ = false; }
@@ -56,7 +83,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Down, Up, Move, TouchBegin, TouchMove, TouchEnd, TouchCancel, Back } kind;
+        enum Kind { Down, Up, Move, TouchBegin, TouchMove, TouchEnd, TouchCancel, Back, Navigate } kind;
         Vector2 pos;
         int finger;
     };
@@ -79,6 +106,19 @@ private:
     bool pendingBack_ = false;
     std::vector<Event> applying_;
     std::vector<Touch> touches_;
+    std::vector<Touch> begun_;
+    /// Fingers whose touch belongs to the user interface, until the finger touches again.
+    std::vector<int> claimedFingers_;
+    bool claimed_ = false;
+    bool consumed_ = false;
+    bool pressFromKey_ = false;
+    bool downFromKey_ = false;
+    bool upFromKey_ = false;
+    std::vector<NavKey> navigation_;
+    bool downBefore_ = false;
+    bool upBefore_ = false;
+    bool downThisFrame_ = false;
+    bool upClaimedPress_ = false;
     Vector2 pointer_{};
     bool down_ = false;
     bool up_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The application log: information and error lines through spdlog, safe from any thread.
-// Tests attach a LogCapture to read the lines back.
+// Every information and error line reaches the log's sinks (tests attach a LogCapture to read the
+// lines back); the terminal shows only the errors, unless the log is verbose.
 
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@ void Info(std::string_view line);
 void Error(std::string_view line);
 /// Verbose diagnostics, shown only with --verbose.
 void Debug(std::string_view line);
+/// Verbose: the terminal shows every line, diagnostics included. Otherwise only errors.
 void SetVerbose(bool verbose);
 /// Silences the console (tests and headless tools keep only captured lines).
 void SetConsole(bool enabled);

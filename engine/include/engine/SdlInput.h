@@ -4,7 +4,10 @@
 // screen (phones report it as the pointer too), or the A button of any gamepad. It goes down when
 // the first of them presses and up when the last lets go, so releasing Space while the mouse is
 // still held changes nothing. Escape, a phone's back key and a gamepad's B or Start are "back".
-// Gamepads come and go while the game runs; one unplugged while holding A lets go of it.
+// Gamepads come and go while the game runs; one unplugged while holding A lets go of it. Arrows,
+// Tab (Shift+Tab) and a gamepad's d-pad move the focus between buttons; a press that comes from a
+// key or a gamepad button is marked as such: it presses the focused button, or the figures, never
+// whatever the mouse pointer happens to rest on.
 
 #include <cstdint>
 #include <map>
@@ -43,7 +46,8 @@ public:
     Vector2 pointer() const { return pointer_; }
 
 private:
-    void Press(bool before);
+    /// `key`: a key or a gamepad button, which presses nothing on the screen by its place.
+    void Press(bool before, bool key);
     void Release(bool before);
     Vector2 WindowToPixels(float x, float y) const;
     Vector2 TouchToPixels(float x, float y) const;
@@ -54,6 +58,8 @@ private:
     Vector2 pointer_{270, 480};
     bool pointerKnown_ = false;
     bool mouse_ = false;
+    /// The primary button went down from a key or a gamepad button.
+    bool keyPress_ = false;
     std::set<int> keys_;
     int primaryFinger_ = -1;
     std::set<int32_t> padsHolding_;

@@ -33,6 +33,9 @@ public:
     DeviceClock* clock = nullptr;
     /// Textures the game made in code, looked up by name when drawing; null: only the back end's own.
     TextureLibrary* textures = nullptr;
+    /// The window (or the page) has the input focus. Follows the focus reports, changing in the
+    /// frame that delivers them to the scene.
+    bool focused = true;
     /// Asks the engine to load a scene at the end of the frame.
     std::function<void(const std::string&)> loadScene;
 };

@@ -1,8 +1,14 @@
 #pragma once
-// Labels drawn with SDL2_ttf (HarfBuzz shaping) in Noto Sans CJK, whose four faces cover every
-// script the game writes in. The face is a setting: the same Han character is drawn the Japanese,
-// Korean, Simplified or Traditional way. A label that holds kana is always drawn with the Japanese
-// face and one that holds Hangul with the Korean face, so mixed screens stay right.
+// Labels drawn with SDL2_ttf (HarfBuzz shaping) in Noto Sans CJK, whose four faces cover the
+// scripts the game writes in but for a few letters (Turkish ğ, ş and ı among them). The face is a
+// setting: the same Han character is drawn the Japanese, Korean, Simplified or Traditional way. A
+// label that holds kana is always drawn with the Japanese face and one that holds Hangul with the
+// Korean face, so mixed screens stay right.
+//
+// A character the face lacks falls back to the first face of an ordered list that has it (Noto
+// Sans, DejaVu Sans: fontconfig's fallback families, then the settings' fallback files). A word
+// that one fallback face covers whole is drawn in it whole, so its letters match; each run of one
+// face is shaped by itself and the runs share the main face's baseline.
 //
 // The font has no glyph for U+0336 (combining long stroke overlay). Each one is taken out of the
 // text before shaping and drawn as a stroke across the glyph before it, so struck-through labels
@@ -44,7 +50,9 @@ struct FontSettings {
     bool useFontconfig = true;
     /// Noto Sans CJK collections tried in order after fontconfig (faces 0 JP, 1 KR, 2 SC, 3 TC).
     std::vector<std::string> searchList = DefaultCjkSearchList();
-    /// Latin and Cyrillic fonts tried when no CJK font exists; CJK labels then show boxes.
+    /// Faces, in order, for characters the main face lacks; the first usable one is also the main
+    /// face when no CJK font exists (CJK labels then show boxes). A fixed list of files (the
+    /// browser's) works with `useFontconfig` off.
     std::vector<std::string> fallbackList = DefaultFallbackList();
     FontFace face = FontFace::Japanese;
 
@@ -58,7 +66,7 @@ struct TextStyle {
     Color color{1, 1, 1, 1};
     bool bold = false;
     TextAlign alignment = TextAlign::Center;
-    /// Pixels; longer lines break at spaces or between CJK characters. 0 never wraps.
+    /// Pixels; longer lines break at spaces or between Chinese and Japanese characters. 0 never wraps.
     int wrapWidth = 0;
 };
 
@@ -77,6 +85,11 @@ public:
     const FontFile& file(FontFace face) const { return regular_[static_cast<int>(face)]; }
     /// False when only a Latin fallback font was found.
     bool coversCjk() const { return coversCjk_; }
+    /// The faces characters fall back to, in the order they are tried.
+    const std::vector<FontFile>& fallbackFiles() const { return fallback_; }
+    /// The characters of `text` that no face draws (U+0336 is drawn as a stroke and never missing;
+    /// nor are line breaks), each once, in order.
+    std::u32string MissingGlyphs(std::string_view text, bool bold = false);
 
     void SetFace(FontFace face);
     FontFace face() const { return face_; }
@@ -137,7 +150,17 @@ private:
         int height = 0;
         long lastUsed = 0;
     };
+    /// One stretch of a line drawn with one face: bytes [begin, end) of the line, `font` an index
+    /// into the chain (0 the main face).
+    struct Run {
+        size_t begin, end;
+        int font;
+    };
     TTF_Font* Font(FontFace face, bool bold, int pixelSize);
+    /// The main face then the fallback faces, opened at `pixelSize` (a face that cannot open is null).
+    const std::vector<TTF_Font*>& Chain(FontFace face, bool bold, int pixelSize);
+    std::vector<Run> Runs(std::string_view line, const std::vector<TTF_Font*>& chain) const;
+    int ChainWidth(std::string_view line, const std::vector<TTF_Font*>& chain) const;
     void Locate(const FontSettings& settings);
 
     std::string error_;
@@ -153,6 +176,11 @@ private:
     };
     Opened openRegular_[4];
     Opened openBold_[4];
+    std::vector<FontFile> fallback_;
+    std::vector<FontFile> fallbackBold_;
+    std::vector<Opened> openFallback_;
+    std::vector<Opened> openFallbackBold_;
+    std::vector<TTF_Font*> chain_;
     std::map<CacheKey, Cached, CacheLess> cache_;
     SDL_Renderer* cacheRenderer_ = nullptr;
     long frame_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -95,16 +96,38 @@ private:
     bool isOn_ = false;
 };
 
-/// Routes pointer taps to buttons and toggles: pressed and released over the same element.
+/// Routes pointer taps to buttons and toggles: pressed and released over the same element. Keys
+/// and a gamepad move a visible focus between the buttons and toggles that can be tapped (those
+/// no panel covers) and press the focused one.
 class UIInput {
 public:
+    /// Whether keys move the focus and press it; off, they are left to the game (a run's figures).
+    bool keyboardNavigation = true;
+    /// Moves the focus: the nearest element that way, or the next or previous in the screen's
+    /// order; the first key only shows the focus, on the element at the top left.
+    void Navigate(class Scene& scene, NavKey key);
+    /// A key press: presses the focused element, or first shows the focus. False when nothing on
+    /// the screen can take the focus.
+    bool Submit(class Scene& scene);
+    /// The pointer is in use again: the focus is no longer shown.
+    void HideFocus() { focusShown_ = false; }
+    /// The element with the visible focus, or nullptr (also while it is hidden or keys are the game's).
+    const Component* focused() const;
+
     /// `pointer` in canvas reference units.
     void Process(class Scene& scene, bool down, bool up, Vector2 pointer);
     /// The button or toggle the pointer is holding down, or nullptr (for drawing a pressed state).
     const Component* pressed() const { return pressed_.get(); }
+    /// True when a press at `pointer` (canvas reference units) lands on the interface: on a button
+    /// or toggle, or on a panel that takes hits. Such a press belongs to the interface alone.
+    static bool Takes(class Scene& scene, Vector2 pointer);
 
 private:
+    /// Buttons and toggles that a tap at their centre would reach, in the screen's order.
+    static std::vector<Component*> Focusable(class Scene& scene);
     Ref<Component> pressed_;
+    Ref<Component> focused_;
+    bool focusShown_ = false;
 };
 
 /// Converts window pixels to canvas reference units for a letterboxed 9:16 canvas.

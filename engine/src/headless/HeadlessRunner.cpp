@@ -106,6 +106,16 @@ void HeadlessRunner::TouchCancelAt(double delay, int finger) {
 void HeadlessRunner::BackAt(double delay) {
     Schedule(delay, [this] { services_.input.QueueBack(); });
 }
+void HeadlessRunner::KeyTapAt(double delay, double duration) {
+    Schedule(delay, [this] { services_.input.QueueKeyDown(services_.input.mousePosition()); });
+    Schedule(delay + duration, [this] { services_.input.QueueKeyUp(services_.input.mousePosition()); });
+}
+void HeadlessRunner::NavigateAt(double delay, NavKey key) {
+    Schedule(delay, [this, key] { services_.input.QueueNavigate(key); });
+}
+void HeadlessRunner::PointerMoveAt(double delay, Vector2 pos) {
+    Schedule(delay, [this, pos] { services_.input.QueuePointerMove(pos); });
+}
 void HeadlessRunner::FocusAt(double delay, bool focused) {
     Schedule(delay, [this, focused] { engine_->SetFocus(focused); });
 }

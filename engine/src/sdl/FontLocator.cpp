@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #if TWINFALL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -17,13 +19,26 @@ bool Exists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-/// The bold collection that distributions ship beside the regular one.
+/// The bold file that distributions ship beside the regular one: "…-Regular.ttc" beside
+/// "…-Bold.ttc", or "DejaVuSans.ttf" beside "DejaVuSans-Bold.ttf".
 std::string BoldSibling(const std::string& regular) {
-    const auto at = regular.rfind("Regular");
-    if (at == std::string::npos) return {};
     std::string bold = regular;
-    bold.replace(at, 7, "Bold");
+    if (const auto at = regular.rfind("Regular"); at != std::string::npos) {
+        bold.replace(at, 7, "Bold");
+    } else if (const auto dot = regular.rfind('.'); dot != std::string::npos && dot > regular.rfind('/') + 1) {
+        bold.insert(dot, "-Bold");
+    } else {
+        return {};
+    }
     return Exists(bold) ? bold : std::string();
+}
+
+bool Listed(const LocatedFonts& out, const std::string& path) {
+    if (path == out.regular[0].path) return true;
+    for (const FontFile& f : out.fallback) {
+        if (f.path == path) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -41,6 +56,9 @@ std::vector<std::string> FontSettings::DefaultCjkSearchList() {
 
 std::vector<std::string> FontSettings::DefaultFallbackList() {
     return {
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",  // Debian's fonts-noto-core
+        "/usr/share/fonts/noto/NotoSans-Regular.ttf",
+        "/usr/share/fonts/google-noto/NotoSans-Regular.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         "/usr/share/fonts/TTF/DejaVuSans.ttf",
         "/usr/share/fonts/dejavu/DejaVuSans.ttf",
@@ -108,6 +126,84 @@ bool FontLocator::FromFontconfig(LocatedFonts& out) {
 #endif
 }
 
+void FontLocator::FallbackFromFontconfig(LocatedFonts& out) {
+#if TWINFALL_HAVE_FONTCONFIG
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return;
+    // The families fontconfig would fall back to after Noto Sans CJK, best first; each is then
+    // taken in its regular and bold styles.
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Noto Sans CJK JP"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    std::vector<std::string> families;
+    if (FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < sorted->nfont && families.size() < 4; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+            const std::string name(reinterpret_cast<char*>(family));
+            if (name.rfind("Noto Sans CJK", 0) == 0 || name.rfind("Noto Sans Mono CJK", 0) == 0) continue;
+            // Sans-serif text faces only: no fixed-width, serif or mathematical families.
+            int spacing = FC_PROPORTIONAL;
+            FcPatternGetInteger(sorted->fonts[i], FC_SPACING, 0, &spacing);
+            if (spacing != FC_PROPORTIONAL || name.find(" Serif") != std::string::npos ||
+                name.find("Math") != std::string::npos) {
+                continue;
+            }
+            if (std::find(families.begin(), families.end(), name) == families.end()) families.push_back(name);
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+    const auto file = [&](const std::string& family, int weight) -> FontFile {
+        FcPattern* p = FcPatternCreate();
+        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(p, FC_WEIGHT, weight);
+        FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
+        FcConfigSubstitute(config, p, FcMatchPattern);
+        FcDefaultSubstitute(p);
+        FcResult r = FcResultNoMatch;
+        FontFile out;
+        if (FcPattern* found = FcFontMatch(config, p, &r)) {
+            FcChar8* name = nullptr;
+            FcChar8* path = nullptr;
+            int foundWeight = 0;
+            int index = 0;
+            if (FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch &&
+                family == reinterpret_cast<char*>(name) && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch &&
+                FcPatternGetInteger(found, FC_WEIGHT, 0, &foundWeight) == FcResultMatch &&
+                (foundWeight >= FC_WEIGHT_BOLD) == (weight >= FC_WEIGHT_BOLD)) {
+                FcPatternGetInteger(found, FC_INDEX, 0, &index);
+                out = {reinterpret_cast<char*>(path), index};
+            }
+            FcPatternDestroy(found);
+        }
+        FcPatternDestroy(p);
+        return out;
+    };
+    for (const std::string& family : families) {
+        const FontFile regular = file(family, FC_WEIGHT_REGULAR);
+        if (regular.path.empty() || Listed(out, regular.path) || !Usable(regular)) continue;
+        out.fallback.push_back(regular);
+        out.fallbackBold.push_back(file(family, FC_WEIGHT_BOLD));
+    }
+    FcConfigDestroy(config);
+#else
+    (void)out;
+#endif
+}
+
+void FontLocator::FallbackFromList(const std::vector<std::string>& list, LocatedFonts& out) {
+    for (const std::string& path : list) {
+        if (Listed(out, path) || !Usable({path, 0})) continue;
+        out.fallback.push_back({path, 0});
+        const std::string bold = BoldSibling(path);
+        out.fallbackBold.push_back({bold, 0});
+    }
+}
+
 bool FontLocator::FromList(const std::vector<std::string>& list, LocatedFonts& out) {
     for (const std::string& path : list) {
         if (!Usable({path, 0})) continue;
@@ -124,6 +220,14 @@ bool FontLocator::FromList(const std::vector<std::string>& list, LocatedFonts& o
 }
 
 LocatedFonts FontLocator::Locate(const FontSettings& settings) {
+    LocatedFonts out = Main(settings);
+    if (!out.found) return out;
+    if (settings.useFontconfig && settings.fontFile.empty()) FallbackFromFontconfig(out);
+    FallbackFromList(settings.fallbackList, out);
+    return out;
+}
+
+LocatedFonts FontLocator::Main(const FontSettings& settings) {
     LocatedFonts out;
     if (!settings.fontFile.empty()) {
         const FontFile file{settings.fontFile, 0};
@@ -149,6 +253,9 @@ LocatedFonts FontLocator::Locate(const FontSettings& settings) {
     for (const std::string& path : settings.fallbackList) {
         if (!Usable({path, 0})) continue;
         out.regular.fill({path, 0});
+        const std::string bold = BoldSibling(path);
+        out.bold.fill({bold, 0});
+        out.haveBold.fill(!bold.empty());
         out.found = true;
         out.coversCjk = false;
         out.source = path;

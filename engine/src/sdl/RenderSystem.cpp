@@ -53,6 +53,8 @@ struct RenderSystem::View {
 };
 
 namespace {
+/// The ring around the element that has the keyboard's focus.
+constexpr Color kFocusRing{1.0f, 0.86f, 0.45f, 1.0f};
 
 constexpr Vector2 kReference{1080, 1920};
 
@@ -994,6 +996,9 @@ void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
     // The element the pointer holds down is drawn pressed.
     const Component* held = const_cast<Scene&>(scene).uiInput().pressed();
     const GameObject* heldObject = held && held->attached() ? &held->gameObject() : nullptr;
+    // The element with the keyboard's focus wears a gold ring.
+    const Component* focus = const_cast<Scene&>(scene).uiInput().focused();
+    const GameObject* focusObject = focus && focus->attached() ? &focus->gameObject() : nullptr;
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     for (const Element& e : elements_) {
@@ -1006,7 +1011,14 @@ void RenderSystem::DrawCanvas(const Scene& scene, int width, int height) {
         const float y = h - (oy + (rect.y + rect.height) * unit);
         const float rw = rect.width * unit;
         const float rh = rect.height * unit;
-        if (const Image* image = e.object->GetComponent<Image>(); image && image->enabled()) {
+        const Image* image = e.object->GetComponent<Image>();
+        if (e.object == focusObject) {
+            const float ring = 7.0f * unit + 2.0f;
+            const float radius = (image ? image->cornerRadius * unit : 0.0f) + ring;
+            DrawRoundedRect(x - ring, y - ring, rw + 2 * ring, rh + 2 * ring, std::min(radius, (rh + 2 * ring) * 0.5f),
+                            kFocusRing);
+        }
+        if (image && image->enabled()) {
             DrawImage(*e.object, x, y, rw, rh, unit, e.object == heldObject);
         }
         if (const Text* label = e.object->GetComponent<Text>(); label && label->enabled() && !label->text.empty()) {

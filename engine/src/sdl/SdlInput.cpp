@@ -51,12 +51,23 @@ int SdlInput::FingerSlot(int64_t finger, bool create) {
     return slot;
 }
 
-void SdlInput::Press(bool before) {
-    if (!before) input_->QueuePointerDown(pointer_);
+void SdlInput::Press(bool before, bool key) {
+    if (before) return;
+    keyPress_ = key;
+    if (key) {
+        input_->QueueKeyDown(pointer_);
+    } else {
+        input_->QueuePointerDown(pointer_);
+    }
 }
 
 void SdlInput::Release(bool before) {
-    if (before && !primaryHeld()) input_->QueuePointerUp(pointer_);
+    if (!before || primaryHeld()) return;
+    if (keyPress_) {
+        input_->QueueKeyUp(pointer_);
+    } else {
+        input_->QueuePointerUp(pointer_);
+    }
 }
 
 bool SdlInput::Handle(const SDL_Event& e) {
@@ -75,7 +86,7 @@ bool SdlInput::Handle(const SDL_Event& e) {
             pointerKnown_ = true;
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 mouse_ = true;
-                Press(before);
+                Press(before, false);
             } else {
                 mouse_ = false;
                 Release(before);
@@ -88,13 +99,25 @@ bool SdlInput::Handle(const SDL_Event& e) {
                 if (e.type == SDL_KEYDOWN) {
                     if (e.key.repeat) return true;
                     keys_.insert(static_cast<int>(key));
-                    Press(before);
+                    Press(before, true);
                 } else {
                     keys_.erase(static_cast<int>(key));
                     Release(before);
                 }
             } else if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && e.type == SDL_KEYDOWN && !e.key.repeat) {
                 input_->QueueBack();
+            } else if (e.type == SDL_KEYDOWN) {
+                // Held arrows repeat, as they do in any list.
+                switch (key) {
+                    case SDLK_UP: input_->QueueNavigate(NavKey::Up); break;
+                    case SDLK_DOWN: input_->QueueNavigate(NavKey::Down); break;
+                    case SDLK_LEFT: input_->QueueNavigate(NavKey::Left); break;
+                    case SDLK_RIGHT: input_->QueueNavigate(NavKey::Right); break;
+                    case SDLK_TAB:
+                        input_->QueueNavigate((e.key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next);
+                        break;
+                    default: break;
+                }
             }
             return true;
         }
@@ -106,7 +129,7 @@ bool SdlInput::Handle(const SDL_Event& e) {
                 primaryFinger_ = slot;
                 pointer_ = p;
                 pointerKnown_ = true;
-                Press(before);
+                Press(before, false);
             }
             return true;
         }
@@ -169,13 +192,21 @@ bool SdlInput::Handle(const SDL_Event& e) {
             if (button == SDL_CONTROLLER_BUTTON_A) {
                 if (down) {
                     padsHolding_.insert(e.cbutton.which);
-                    Press(before);
+                    Press(before, true);
                 } else {
                     padsHolding_.erase(e.cbutton.which);
                     Release(before);
                 }
             } else if (down && (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_START)) {
                 input_->QueueBack();
+            } else if (down) {
+                switch (button) {
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: input_->QueueNavigate(NavKey::Up); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_->QueueNavigate(NavKey::Down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_->QueueNavigate(NavKey::Left); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_->QueueNavigate(NavKey::Right); break;
+                    default: break;
+                }
             }
             return true;
         }

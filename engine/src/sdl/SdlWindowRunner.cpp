@@ -192,9 +192,10 @@ void SdlWindowRunner::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SetFocus(true);
-            // A hidden window (a minimised one, a page in a background tab) counts as one that lost
-            // the focus.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            // A hidden or minimised window (a browser tab in the background) is away as well,
+            // whether or not the system also reports the focus as lost.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 engine_->SetFocus(false);
                 input_->ReleaseHeld();
             }

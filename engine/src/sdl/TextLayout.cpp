@@ -137,9 +137,11 @@ std::vector<StruckLine> TextLayout::Lines(std::string_view utf8, int maxWidth,
             lines.push_back(std::move(whole));
         } else {
             const auto isSpace = [&](size_t i) { return whole.base[i] == ' ' || whole.base[i] == 0x3000; };
-            // A line may end before cluster k at a space or where a wide character is on either side.
+            // A line may end before cluster k at a space, or where a Chinese or Japanese character
+            // is on either side. Korean writes spaces between its words and breaks only there.
+            const auto anywhere = [&](size_t i) { return IsWide(whole.base[i]) && !IsHangul(whole.base[i]); };
             const auto breakable = [&](size_t k) {
-                return k == n || isSpace(k - 1) || isSpace(k) || IsWide(whole.base[k - 1]) || IsWide(whole.base[k]);
+                return k == n || isSpace(k - 1) || isSpace(k) || anywhere(k - 1) || anywhere(k);
             };
             const auto width = [&](size_t a, size_t b) {
                 return measure(std::string_view(whole.text)

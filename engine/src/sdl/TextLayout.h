@@ -1,7 +1,8 @@
 #pragma once
 // How a label's UTF-8 text becomes lines for the font: U+0336 taken out and remembered as a
 // strike on the cluster before it (a base character and the combining marks after it), and
-// long lines broken at spaces or beside CJK characters.
+// long lines broken at spaces, or beside Chinese and Japanese characters (Korean breaks at its
+// spaces only).
 
 #include <functional>
 #include <string>
@@ -33,7 +34,8 @@ public:
     /// where a break is allowed (0 never wraps). `measure` gives the pixel width of a UTF-8 string.
     static std::vector<StruckLine> Lines(std::string_view utf8, int maxWidth,
                                          const std::function<int(std::string_view)>& measure);
-    /// CJK ideographs, kana, Hangul and full-width forms: they break anywhere and strike at mid-height.
+    /// CJK ideographs, kana, Hangul and full-width forms: they strike at mid-height; all but Hangul
+    /// may break anywhere.
     static bool IsWide(char32_t c);
     static bool IsCombining(char32_t c);
     static bool IsKana(char32_t c);

@@ -89,6 +89,12 @@ TextRenderer::~TextRenderer() {
             group[f] = {};
         }
     }
+    for (auto* group : {&openFallback_, &openFallbackBold_}) {
+        for (Opened& o : *group) {
+            if (o.font) TTF_CloseFont(o.font);
+        }
+        group->clear();
+    }
     if (started_) TTF_Quit();
 }
 
@@ -111,12 +117,18 @@ void TextRenderer::Locate(const FontSettings& settings) {
         bold_[f] = found.bold[f];
         haveBold_[f] = found.haveBold[f];
     }
+    fallback_ = found.fallback;
+    fallbackBold_ = found.fallbackBold;
+    openFallback_.assign(fallback_.size(), {});
+    openFallbackBold_.assign(fallback_.size(), {});
     coversCjk_ = found.coversCjk;
     if (!coversCjk_) {
         Log::Info("Noto Sans CJK not found; using " + found.source +
                   ": Chinese, Japanese and Korean text shows as boxes (Debian package fonts-noto-cjk)");
     }
-    Log::Debug("Fonts from " + found.source);
+    std::string chain;
+    for (const FontFile& f : fallback_) chain += (chain.empty() ? "" : ", ") + f.path;
+    Log::Debug("Fonts from " + found.source + "; missing characters from " + (chain.empty() ? "nowhere" : chain));
 }
 
 void TextRenderer::SetFace(FontFace face) { face_ = face; }
@@ -154,26 +166,167 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     return opened.font;
 }
 
+const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int pixelSize) {
+    chain_.clear();
+    chain_.push_back(Font(face, bold, pixelSize));
+    if (!chain_[0]) return chain_;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    for (size_t i = 0; i < fallback_.size(); ++i) {
+        const bool realBold = bold && i < fallbackBold_.size() && !fallbackBold_[i].path.empty();
+        Opened& opened = (bold ? openFallbackBold_ : openFallback_)[i];
+        if (!opened.font && opened.size >= 0) {
+            const FontFile& file = realBold ? fallbackBold_[i] : fallback_[i];
+            opened.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+            if (!opened.font) {
+                Log::Error("Cannot open the font " + file.path + ": " + TTF_GetError());
+                opened.size = -1;  // not tried again
+            } else {
+                if (bold && !realBold) TTF_SetFontStyle(opened.font, TTF_STYLE_BOLD);
+                opened.size = pixelSize;
+            }
+        }
+        if (opened.font && opened.size != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) {
+            opened.size = pixelSize;
+        }
+        chain_.push_back(opened.font);
+    }
+    return chain_;
+}
+
+std::vector<TextRenderer::Run> TextRenderer::Runs(std::string_view line, const std::vector<TTF_Font*>& chain) const {
+    struct Char {
+        size_t begin, end;
+        char32_t c;
+        int font;
+    };
+    const auto has = [&](size_t font, char32_t c) {
+        return font < chain.size() && chain[font] && TTF_GlyphIsProvided32(chain[font], c) != 0;
+    };
+    std::vector<Char> chars;
+    for (size_t pos = 0; pos < line.size();) {
+        const size_t begin = pos;
+        const char32_t c = TextLayout::Next(line, pos);
+        int font = 0;
+        if (TextLayout::IsCombining(c) && !chars.empty()) {
+            font = chars.back().font;  // a mark stays with its base
+        } else if (!has(0, c)) {
+            for (size_t f = 1; f < chain.size(); ++f) {
+                if (has(f, c)) {
+                    font = static_cast<int>(f);
+                    break;
+                }
+            }
+        }
+        chars.push_back({begin, pos, c, font});
+    }
+    // A word that needs a fallback face is drawn whole in the first fallback face that has all of
+    // it, so that its letters come from one design.
+    for (size_t w = 0; w < chars.size();) {
+        if (chars[w].c == ' ') {
+            ++w;
+            continue;
+        }
+        size_t end = w;
+        bool needs = false;
+        for (; end < chars.size() && chars[end].c != ' '; ++end) needs = needs || chars[end].font != 0;
+        if (needs) {
+            for (size_t f = 1; f < chain.size(); ++f) {
+                bool all = true;
+                for (size_t i = w; i < end && all; ++i) all = TextLayout::IsCombining(chars[i].c) || has(f, chars[i].c);
+                if (!all) continue;
+                for (size_t i = w; i < end; ++i) chars[i].font = static_cast<int>(f);
+                break;
+            }
+        }
+        w = end;
+    }
+    std::vector<Run> runs;
+    for (const Char& ch : chars) {
+        if (!runs.empty() && runs.back().font == ch.font) {
+            runs.back().end = ch.end;
+        } else {
+            runs.push_back({ch.begin, ch.end, ch.font});
+        }
+    }
+    return runs;
+}
+
+int TextRenderer::ChainWidth(std::string_view line, const std::vector<TTF_Font*>& chain) const {
+    int width = 0;
+    for (const Run& r : Runs(line, chain)) width += Width(chain[static_cast<size_t>(r.font)], line.substr(r.begin, r.end - r.begin));
+    return width;
+}
+
+std::u32string TextRenderer::MissingGlyphs(std::string_view text, bool bold) {
+    std::u32string missing;
+    if (!ok()) return missing;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), bold, 24);
+    const std::string plain = TextLayout::Parse(text).text;
+    for (size_t pos = 0; pos < plain.size();) {
+        const char32_t c = TextLayout::Next(plain, pos);
+        if (c == '\n' || missing.find(c) != std::u32string::npos) continue;
+        const bool drawn = std::any_of(chain.begin(), chain.end(),
+                                       [&](TTF_Font* f) { return f && TTF_GlyphIsProvided32(f, c) != 0; });
+        if (!drawn) missing += c;
+    }
+    return missing;
+}
+
 int TextRenderer::MeasureWidth(std::string_view text, const TextStyle& style) {
-    TTF_Font* font = Font(FaceFor(text), style.bold, style.pixelSize);
-    return font ? Width(font, TextLayout::Parse(text).text) : 0;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
+    return chain[0] ? ChainWidth(TextLayout::Parse(text).text, chain) : 0;
 }
 
 SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    TTF_Font* font = Font(FaceFor(text), style.bold, style.pixelSize);
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
+    TTF_Font* font = chain[0];
     if (!font) return nullptr;
-    const auto measure = [font](std::string_view s) { return Width(font, s); };
+    const auto measure = [&](std::string_view s) { return ChainWidth(s, chain); };
     const std::vector<StruckLine> lines = TextLayout::Lines(text, style.wrapWidth, measure);
 
+    // Each line is a row of runs, one face each, side by side on the main face's baseline.
+    struct Piece {
+        SDL_Surface* surface;
+        int x, y;
+    };
+    struct Drawn {
+        std::vector<Run> runs;
+        std::vector<int> runX;  // where each run starts
+        std::vector<Piece> pieces;
+        int width = 0;
+    };
     const SDL_Color white{255, 255, 255, 255};
-    std::vector<SDL_Surface*> rendered(lines.size(), nullptr);
+    const int baseline = TTF_FontAscent(font);
+    std::vector<Drawn> rendered(lines.size());
     int width = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
+        Drawn& d = rendered[i];
         if (lines[i].text.empty()) continue;
-        rendered[i] = TTF_RenderUTF8_Blended(font, lines[i].text.c_str(), white);
-        if (rendered[i]) width = std::max(width, rendered[i]->w);
+        d.runs = Runs(lines[i].text, chain);
+        int x = 0;
+        for (const Run& r : d.runs) {
+            TTF_Font* f = chain[static_cast<size_t>(r.font)];
+            const std::string piece = lines[i].text.substr(r.begin, r.end - r.begin);
+            d.runX.push_back(x);
+            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.c_str(), white)) {
+                d.pieces.push_back({surface, x, baseline - TTF_FontAscent(f)});
+                d.width = std::max(d.width, x + surface->w);
+            }
+            x += Width(f, piece);
+        }
+        d.width = std::max(d.width, x);
+        width = std::max(width, d.width);
     }
+    // Pixels from the line's start to byte `at` of its text.
+    const auto prefix = [&](const Drawn& d, const std::string& line, size_t at) {
+        for (size_t r = 0; r < d.runs.size(); ++r) {
+            if (at > d.runs[r].end) continue;
+            TTF_Font* f = chain[static_cast<size_t>(d.runs[r].font)];
+            return d.runX[r] + Width(f, std::string_view(line).substr(d.runs[r].begin, at - d.runs[r].begin));
+        }
+        return d.width;
+    };
     const int lineSkip = TTF_FontLineSkip(font);
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
     SDL_Surface* out = nullptr;
@@ -183,19 +336,20 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
             (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
         SDL_FillRect(out, nullptr, rgb);  // transparent, in the label's colour
         const int thickness = std::max(1, static_cast<int>(std::lround(style.pixelSize / 14.0)));
-        const int baseline = TTF_FontAscent(font);
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (!rendered[i]) continue;
+            const Drawn& d = rendered[i];
+            if (d.pieces.empty()) continue;
             const StruckLine& line = lines[i];
             int x = 0;
-            if (style.alignment == TextAlign::Center) x = (width - rendered[i]->w) / 2;
-            if (style.alignment == TextAlign::Right) x = width - rendered[i]->w;
+            if (style.alignment == TextAlign::Center) x = (width - d.width) / 2;
+            if (style.alignment == TextAlign::Right) x = width - d.width;
             const int y = static_cast<int>(i) * lineSkip;
-            SDL_LockSurface(rendered[i]);
-            MergeCoverage(rendered[i], out, x, y, rgb);
-            SDL_UnlockSurface(rendered[i]);
+            for (const Piece& p : d.pieces) {
+                SDL_LockSurface(p.surface);
+                MergeCoverage(p.surface, out, x + p.x, y + p.y, rgb);
+                SDL_UnlockSurface(p.surface);
+            }
             // Consecutive struck clusters of one kind share one stroke, so a struck word reads as one line.
-            const std::string_view all(line.text);
             for (size_t k = 0; k < line.clusterCount();) {
                 if (!line.struck[k]) {
                     ++k;
@@ -208,15 +362,17 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
                     lift = std::max(lift, StrikeHeight(font, line.base[last]));
                     ++last;
                 }
-                const int x0 = x + measure(all.substr(0, line.clusterStart[k]));
-                const int x1 = x + measure(all.substr(0, line.clusterStart[last]));
+                const int x0 = x + prefix(d, line.text, line.clusterStart[k]);
+                const int x1 = x + prefix(d, line.text, line.clusterStart[last]);
                 const int top = y + baseline - static_cast<int>(std::lround(lift + thickness * 0.5f));
                 FillOpaque(out, x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
                 k = last;
             }
         }
     }
-    for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+    for (const Drawn& d : rendered) {
+        for (const Piece& p : d.pieces) SDL_FreeSurface(p.surface);
+    }
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The committed level texts against the rules of the three catalogues: how many texts, how many
-// entries each, which kinds in what numbers, the ranges of every value, the rotations used, the
+// entries each and in all, which kinds in exactly what numbers, the ranges of every value, the rotations used, the
 // invariants the spawner relies on, no two texts alike, and the exact text format.
 
 #include <gtest/gtest.h>
@@ -98,7 +98,8 @@ TEST(CatalogueRules, TheCommittedTextsKeepEveryRuleOfTheirCatalogue) {
             double farEnd = -1e9;
             for (size_t r = 0; r < level.size(); ++r) {
                 const BaseBlock& b = level[r];
-                written += (r ? "," : "") + Written(b);
+                if (r) written += ',';
+                written += Written(b);
                 kinds[b.Type] += 1;
                 rotations.insert(b.Rotation);
                 EXPECT_TRUE(rules.x.Holds(b.X)) << "X " << b.X;
@@ -121,17 +122,12 @@ TEST(CatalogueRules, TheCommittedTextsKeepEveryRuleOfTheirCatalogue) {
             EXPECT_TRUE(rules.farEnd.Holds(farEnd)) << "far end " << farEnd;
         }
 
-        // The kinds of the catalogue, in about the numbers of its figures; any other kind not at all.
+        // The kinds of the catalogue in exactly the numbers of its figures; any other kind not at all.
         for (const auto& [kind, count] : kinds) EXPECT_TRUE(rules.kinds.count(kind)) << kind << " x" << count;
         for (const auto& [kind, figure] : rules.kinds) {
-            const int have = kinds.count(kind) ? kinds.at(kind) : 0;
-            if (kind == "Live") {
-                EXPECT_EQ(have, figure) << kind;
-            } else {
-                EXPECT_LE(std::abs(have - figure), std::max(3, figure / 10)) << kind << ": " << have << " for " << figure;
-            }
+            EXPECT_EQ(kinds.count(kind) ? kinds.at(kind) : 0, figure) << kind;
         }
-        EXPECT_LE(std::abs(entries - rules.entries), rules.entries / 20) << entries << " entries for " << rules.entries;
+        EXPECT_EQ(entries, rules.entries);
         EXPECT_EQ(rotations, rules.rotations) << "the rotations used are the catalogue's set";
     }
 }

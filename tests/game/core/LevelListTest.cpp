@@ -172,7 +172,10 @@ TEST(CatalogueTest, EveryTextIsOneDistinctPlayableLevelInTheExactFormat) {
 
             // Written back in the format's spelling, the records give the text itself.
             std::string canonical = "[";
-            for (size_t r = 0; r < level.size(); ++r) canonical += (r ? "," : "") + Canonical(level[r]);
+            for (size_t r = 0; r < level.size(); ++r) {
+                if (r) canonical += ',';
+                canonical += Canonical(level[r]);
+            }
             EXPECT_EQ(text, canonical + "]");
 
             float farEnd = -1000.0f;

@@ -327,5 +327,27 @@ TEST(SpawnerRunTest, TheLevelCountStopsAtTheFirstCycleWhileSpeedSettlesJustBelow
     FreshProcess(nullptr);
 }
 
+TEST_F(SpawnerTest, TheEmptyStretchBetweenTwoLevelsAnnouncesTheNextWithoutChangingTheWaits) {
+    GameController& gc = Load();
+    gc.StartWait = 0.5f;
+    runner.Frame();
+    UntouchableFigures(runner);
+    const auto banner = [&] { return runner.Find("LevelBanner")->GetComponent<engine::Text>(); };
+    ASSERT_TRUE(RunUntil([&] { return gc.Level == 1; }, 5.0));
+    EXPECT_FALSE(banner()->enabled()) << "nothing to announce while the first level plays";
+    ASSERT_TRUE(RunUntil([&] { return gc.LastBlockOnLevel(); }, 60.0));
+    const double emptied = SceneTime();
+    runner.Seconds(0.3);
+    EXPECT_TRUE(banner()->enabled());
+    EXPECT_EQ(banner()->text, "Level 2");
+    EXPECT_EQ(gc.Level, 1) << "announced before it comes";
+    ASSERT_TRUE(RunUntil([&] { return gc.Level == 2; }, 5.0));
+    // The spawner waits as ever: WavesWait after the level has left, within its one-second look.
+    EXPECT_GE(SceneTime() - emptied, gc.WavesWait - 0.05);
+    EXPECT_LE(SceneTime() - emptied, gc.WavesWait + 1.05);
+    runner.Seconds(2.0);
+    EXPECT_FALSE(banner()->enabled()) << "gone as the level comes in";
+}
+
 }  // namespace
 }  // namespace twinfalltest

@@ -1,9 +1,11 @@
-// The info screen: its four lines in the device language, and its three ways to the leaderboard view.
+// The info screen: its four lines in the device language, its control for the leaderboard view and
+// the three ways of asking for that view.
 
 #include <string>
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "screens/InfoGameController.h"
 #include "core/AppSettings.h"
 #include "online/Social.h"
 #include "texts/GameTexts.h"
@@ -49,19 +51,26 @@ TEST_F(InfoTest, TheLinesAreInTheDeviceLanguageAndInEnglishForAnyOther) {
     }
 }
 
-TEST_F(InfoTest, TheThreeControlsAskForTheLeaderboardViewAndLeaveTheScreenAsItIs) {
+TEST_F(InfoTest, OneControlAsksForTheGamesBoardAndLeavesTheScreenAsItIs) {
     Open("StartGameUI");  // activates the game-service client, as every way to the info screen does
     Open("Info");
     const std::vector<std::string> before = Lines();
-    Tap("Show1Button");
-    Tap("Show2Button");
-    Tap("Show3Button");
-    EXPECT_EQ(service.leaderboardViews(), (std::vector<std::string>{AppSettings::ScoreKey, AppSettings::ScoreKey, ""}));
+    int boardControls = 0;
+    for (const auto& o : runner.scene().objects()) boardControls += o->GetComponent<engine::Button>() && o->name() != "BackButton" && o->name() != "LeaderboardPanel";
+    EXPECT_EQ(boardControls, 1) << "one way to the board, not three that look and act alike";
+    Tap("LeaderboardButton");
+    EXPECT_EQ(service.leaderboardViews(), (std::vector<std::string>{AppSettings::ScoreKey}));
     EXPECT_EQ(Lines(), before);
     EXPECT_EQ(SceneName(), "Info");
+    // The three ways of asking remain operations of the screen.
+    auto* info = runner.scene().FindObjectOfType<twinfall::InfoGameController>();
+    info->Show1();
+    info->Show3();
+    EXPECT_EQ(service.leaderboardViews(),
+              (std::vector<std::string>{AppSettings::ScoreKey, AppSettings::ScoreKey, ""}));
 }
 
-TEST_F(InfoTest, TheFirstControlOpensNothingWhenTheSocialInterfaceIsServedByAnotherProvider) {
+TEST_F(InfoTest, TheFirstWayOpensNothingWhenTheSocialInterfaceIsServedByAnotherProvider) {
     /// A social provider that is not a game-service client.
     struct PlainSocial : twinfall::Social {
         int views = 0;
@@ -72,12 +81,13 @@ TEST_F(InfoTest, TheFirstControlOpensNothingWhenTheSocialInterfaceIsServedByAnot
     twinfall::Social::SetActive(&plain);
     engine::LogCapture log;
     Open("Info");
-    Tap("Show1Button");
+    auto* info = runner.scene().FindObjectOfType<twinfall::InfoGameController>();
+    info->Show1();
     EXPECT_EQ(log.Count("The social interface is not served by the game-service client"), 1);
     EXPECT_TRUE(service.leaderboardViews().empty());
-    Tap("Show3Button");
+    info->Show3();
     EXPECT_EQ(plain.views, 1);
-    Tap("Show2Button");  // the shared instance is asked directly
+    Tap("LeaderboardButton");  // the screen's control asks the client's shared instance directly
     EXPECT_EQ(service.leaderboardViews(), std::vector<std::string>{AppSettings::ScoreKey});
     twinfall::Social::SetActive(&service);
 }

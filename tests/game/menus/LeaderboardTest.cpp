@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MenuTestSupport.h"
@@ -93,12 +94,19 @@ private:
     std::optional<std::string> savedTz_;
 };
 
-TEST_F(LeaderboardTest, TheViewShowsTheTenBestScoresWithTheirDatesAndThePlayersBestHighlighted) {
+TEST_F(LeaderboardTest, TheViewShowsEachPlayerOnceWithTheirBestAndItsDateAndThePlayersBestHighlighted) {
     const auto clock = [this] { return Day(day); };
     {
-        // Another player of the same machine, on a leaderboard of another game.
+        // Other players of the same machine: Bob on a leaderboard of another game, Cid on this one,
+        // who reaches 3000 on the third day and again on the sixth.
         LocalGameService bob({.databasePath = File(), .playerName = "Bob", .playerId = "7", .clock = clock});
         bob.ReportScore(5000, "OTHER-LEADERBOARD1", {});
+        LocalGameService cid({.databasePath = File(), .playerName = "Cid", .playerId = "9", .clock = clock});
+        for (const auto& [when, score] : {std::pair{0, 800}, {2, 3000}, {5, 3000}, {6, 1200}}) {
+            day = when;
+            cid.ReportScore(score, AppSettings::ScoreKey, {});
+        }
+        day = 0;
     }
     LocalGameService ann({.databasePath = File(), .playerName = "Ann", .playerId = "42", .clock = clock});
     Use(ann);
@@ -113,17 +121,15 @@ TEST_F(LeaderboardTest, TheViewShowsTheTenBestScoresWithTheirDatesAndThePlayersB
     }
     ASSERT_FALSE(Shown("LeaderboardPanel"));
 
-    // All leaderboards: Bob's 5000 first, then Ann's ten best, each score once, dated by its first day.
+    // All leaderboards: one row per player, their best, dated by the first day they reached it.
     Tap("ScoreButton");
     ASSERT_TRUE(Shown("LeaderboardPanel"));
     EXPECT_EQ(runner.LabelText("LeaderboardTitle"), "BEST SCORE");
-    EXPECT_EQ(RowsShown(), 10);
+    EXPECT_EQ(RowsShown(), 3);
     EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "Bob", "5000", "2026-06-01"}));
-    EXPECT_EQ(Row(2), (std::vector<std::string>{"2", "Ann", "2600", "2026-06-12"}));
-    EXPECT_EQ(Row(8), (std::vector<std::string>{"8", "Ann", "700", "2026-06-06"}));
-    EXPECT_EQ(Row(9), (std::vector<std::string>{"9", "Ann", "400", "2026-06-04"}));
-    EXPECT_EQ(Row(10), (std::vector<std::string>{"10", "Ann", "250", "2026-06-03"}));
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(Highlighted(i), i == 2) << "row " << i;
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"2", "Cid", "3000", "2026-06-03"}));
+    EXPECT_EQ(Row(3), (std::vector<std::string>{"3", "Ann", "2600", "2026-06-12"}));
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(Highlighted(i), i == 3) << "row " << i;
     EXPECT_FALSE(runner.Find("LeaderboardEmpty")->GetComponent<engine::Text>()->enabled());
 
     // A tap anywhere closes it; the menu is still there and works.
@@ -131,12 +137,14 @@ TEST_F(LeaderboardTest, TheViewShowsTheTenBestScoresWithTheirDatesAndThePlayersB
     EXPECT_FALSE(Shown("LeaderboardPanel"));
     EXPECT_EQ(SceneName(), "StartGameUI");
 
-    // The info screen's single-leaderboard view leaves the other game's board out; the back key closes it.
+    // The info screen's view of this game's board leaves the other game's out; the back key closes it.
     Open("Info");
-    Tap("Show1Button");
+    Tap("LeaderboardButton");
     ASSERT_TRUE(Shown("LeaderboardPanel"));
-    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "Ann", "2600", "2026-06-12"}));
-    EXPECT_TRUE(Highlighted(1));
+    EXPECT_EQ(RowsShown(), 2);
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "Cid", "3000", "2026-06-03"}));
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"2", "Ann", "2600", "2026-06-12"}));
+    EXPECT_TRUE(Highlighted(2));
     EXPECT_EQ(runner.LabelText("InfoText1"), "click to change the direction of the balls");
     runner.BackAt(0.0);
     runner.Frames(2);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,19 @@ inline void FreshMenuProcess(twinfall::OfflineGameService* service, twinfall::Au
     twinfall::GameServiceClient::DebugLogEnabled = false;
     twinfall::AuthenticationService::SetDefaultInstance(authentication);
     twinfall::StorePage::SetSchemeCheck(std::move(schemeCheck));
+}
+
+/// The contrast ratio of two opaque colours as readers' guidelines measure it: from 1 (the same)
+/// to 21 (black on white).
+inline double ContrastRatio(engine::Color a, engine::Color b) {
+    const auto linear = [](float c) {
+        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](engine::Color c) {
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class MenuTest : public ::testing::Test {

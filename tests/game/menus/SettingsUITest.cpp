@@ -56,6 +56,18 @@ TEST_F(SettingsUITest, AFreshInstallShowsEverythingOffButTheStandardLevels) {
     EXPECT_EQ(Label("SoundToggle").text, kStruckSound);
 }
 
+TEST_F(SettingsUITest, OffLabelsAreDarkerThanOnLabelsYetReadableOnTheirSwitch) {
+    Open("SettingsUI");
+    for (const Switch& s : kSwitches) {
+        SCOPED_TRACE(s.toggle);
+        const engine::Color face = runner.Find(s.toggle)->GetComponent<engine::Image>()->color;
+        const engine::Color off = SettingsController::kOffColor;
+        const engine::Color on = SettingsController::kOnColor;
+        EXPECT_GE(ContrastRatio(off, face), 3.0);
+        EXPECT_GT(ContrastRatio(on, face), ContrastRatio(off, face)) << "the off label is the dimmer one";
+    }
+}
+
 TEST_F(SettingsUITest, EachSwitchStoresItsStateAndRestylesItsLabelFromTheTextNeverFromTheLabel) {
     Open("SettingsUI");
     for (const Switch& s : kSwitches) {

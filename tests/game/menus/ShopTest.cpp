@@ -44,6 +44,32 @@ TEST_F(ShopTest, TheButtonsShowTheirCaptionAndCostAndTheLabelsThePointsAndLives)
     EXPECT_EQ(runner.LabelText("CurrentLives"), "x4");
 }
 
+TEST_F(ShopTest, TheLivesTheBestScoreReachesShowInGoldAndAShortOneSaysWhy) {
+    runner.store().SetInt(StoredKey::BestScore, 4500);
+    Open("Shop");
+    const auto face = [&](int i) {
+        return runner.Find("PointLifeButton" + std::to_string(i))->GetComponent<engine::Image>()->color;
+    };
+    EXPECT_EQ(face(1), ShopGameController::kWithinReachFace);
+    EXPECT_EQ(face(2), ShopGameController::kWithinReachFace);
+    EXPECT_NE(face(3), ShopGameController::kWithinReachFace) << "7000 is out of reach";
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_GE(ContrastRatio(ShopGameController::kWithinReachText, face(i)), 4.5) << "caption and cost on gold";
+    }
+    EXPECT_EQ(runner.LabelText("ShortText"), "");
+    Tap("PointLifeButton3");
+    EXPECT_EQ(runner.LabelText("ShortText"), "2500 more points needed");
+    EXPECT_TRUE(Tinted());
+    const engine::Color page{0.06f, 0.04f, 0.16f, 1.0f};  // the darkest of the menu background
+    EXPECT_GE(ContrastRatio(ShopGameController::kShortTint, page), 4.5) << "the red reads on the screen";
+    Tap("PointLifeButton1");
+    EXPECT_EQ(Buttons(), "-23");
+    // In another language the line says the same.
+    twinfall::GameTexts::SetLanguageSource([] { return std::string("de_DE"); });
+    Tap("PointLifeButton3");
+    EXPECT_EQ(runner.LabelText("ShortText"), "Es fehlen 2500 Punkte");
+}
+
 TEST_F(ShopTest, ALifeUnlocksOnceTheBestScoreReachesItsCostAndNothingIsSpent) {
     struct Case {
         int bestScore;

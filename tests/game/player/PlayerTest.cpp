@@ -151,9 +151,39 @@ TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
     runner.Seconds(4.0);
     EXPECT_FALSE(Shown("AdMenuUI"));
     Touch("Grass", Demon());
+    runner.Seconds(0.4);  // the impact, then the offer
     EXPECT_TRUE(Shown("AdMenuUI")) << "the last loss offers the continue";
     EXPECT_EQ(runner.services().time.timeScale, 0.0f);
     EXPECT_TRUE(PauseMenu::GameIsPaused);
+}
+
+TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsABeat) {
+    runner.store().SetInt("sound_enable", 1);
+    Play(1);
+    const GameObject& camera = *runner.Find("Main Camera");
+    const Vector3 rest = camera.transform().position();
+    const auto* flash = runner.Find("ImpactFlash")->GetComponent<engine::Image>();
+    GameObject& wall = Block("Grass", Demon().transform().position());
+    runner.Seconds(0.06);
+    runner.scene().Destroy(wall);
+    EXPECT_EQ(Lives(), 0);
+    EXPECT_EQ(runner.audio().PlayCount("hit"), 1);
+    EXPECT_NE(runner.Find("Explose"), nullptr) << "a burst where the figure was hit";
+    EXPECT_TRUE(flash->enabled()) << "the screen flashes";
+    EXPECT_GT(flash->color.a, 0.1f);
+    EXPECT_GT((camera.transform().position() - rest).magnitude(), 0.01f) << "the camera shakes";
+    runner.Seconds(0.4);
+    EXPECT_FALSE(flash->enabled()) << "both are over in a moment";
+    EXPECT_EQ(camera.transform().position(), rest);
+    // The last life: the same impact, and the continue offer a beat later.
+    runner.Seconds(3.0);
+    Touch("Grass", Angel());
+    EXPECT_EQ(runner.audio().PlayCount("hit"), 2);
+    EXPECT_FALSE(Shown("AdMenuUI")) << "the impact is seen first";
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    runner.Seconds(0.4);
+    EXPECT_TRUE(Shown("AdMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
 }
 
 TEST_F(PlayerTest, AFigureStuckInAWallLosesTheNextLifeRightAfterThePeriod) {
@@ -204,11 +234,19 @@ TEST_F(PlayerTest, AGemTouchedByBothFiguresScoresOnceAndLeavesABurst) {
 TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
     Play();
     auto gravity = [&](GameObject& f) { return f.GetComponent<Rigidbody2D>()->gravityScale(); };
-    Touch("ChangeColorPlatform", Demon());
+    Block("ChangeColorPlatform", Demon().transform().position());
+    runner.Seconds(0.05);
     EXPECT_FLOAT_EQ(gravity(Angel()), -1.0f);
     EXPECT_FLOAT_EQ(gravity(Demon()), 1.0f);
-    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "the figures change places";
+    EXPECT_NEAR(X(Angel()), 0.6f, 0.01f) << "the figures change places at once";
     EXPECT_NEAR(X(Demon()), 9.4f, 0.01f);
+    // The eye sees a slide: a ghost of each on its way from the old place to the new.
+    ASSERT_TRUE(Shown("AngelGhost") && Shown("DemonGhost"));
+    const float angelGhost = runner.Find("AngelGhost")->transform().position().x;
+    EXPECT_GT(angelGhost, 0.6f);
+    EXPECT_LT(angelGhost, 9.4f);
+    runner.Seconds(0.25);
+    EXPECT_FALSE(Shown("AngelGhost") || Shown("DemonGhost")) << "the slide is short";
     runner.Seconds(0.5);
     Touch("ChangeColorPlatform", Demon());
     EXPECT_FLOAT_EQ(gravity(Angel()), 1.0f);
@@ -239,6 +277,7 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
     const int level = gc.Level;
     gc.Lives = 0;
     Touch("Grass", Demon());
+    runner.Seconds(0.4);  // the impact, then the offer
     ASSERT_TRUE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.LabelText("ResumeTimerText"), "10");
     runner.Seconds(3.05);  // real time runs while the game stands still
@@ -266,6 +305,7 @@ TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
     runner.store().SetInt("sound_enable", 1);
     GameController& gc = Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.1);
     EXPECT_FALSE(Shown("AdMenuUI"));
@@ -293,7 +333,8 @@ TEST_F(PlayerTest, WhereThePlatformCannotQuitNoScreenOfTheRunOffersIt) {
         Press("ResumeButton");
         runner.Seconds(0.1);
         Touch("Grass", Angel());
-        EXPECT_TRUE(Shown("AdMenuButton"));
+        runner.Seconds(0.5);  // the impact is seen before the overlay opens
+        ASSERT_TRUE(Shown("AdMenuButton"));
         EXPECT_EQ(Shown("AdQuitButton"), canQuit);
         Press("CancelButton");
         runner.Seconds(1.6);
@@ -307,6 +348,7 @@ TEST_F(PlayerTest, WhereThePlatformCannotQuitNoScreenOfTheRunOffersIt) {
 TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     runner.Seconds(10.5);
     EXPECT_TRUE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.LabelText("ResumeTimerText"), "0");
@@ -316,9 +358,67 @@ TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     EXPECT_FALSE(ControllerOf(runner).IsGameOver());
 }
 
+TEST_F(PlayerTest, TheCountdownStandsStillWhileThePlayerIsAway) {
+    GameController& gc = Play(0);
+    Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
+    ASSERT_TRUE(Shown("AdMenuUI"));
+    runner.Seconds(2.05);
+    ASSERT_EQ(runner.LabelText("ResumeTimerText"), "8");
+    runner.FocusAt(0, false);
+    runner.Seconds(30.0);
+    EXPECT_TRUE(Shown("AdMenuUI")) << "nothing is granted while the window is away";
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "8");
+    EXPECT_EQ(runner.services().time.timeScale, 0.0f);
+    EXPECT_TRUE(PauseMenu::GameIsPaused);
+    EXPECT_FALSE(Shown("PauseMenuUI")) << "the overlay stays the only panel";
+    runner.FocusAt(0, true);
+    runner.Seconds(1.0);
+    EXPECT_EQ(runner.LabelText("ResumeTimerText"), "7") << "the countdown goes on where it stood";
+    EXPECT_TRUE(Shown("AdMenuUI"));
+    runner.Seconds(8.5);
+    EXPECT_FALSE(Shown("AdMenuUI")) << "and grants the continue once it has run out";
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
+    EXPECT_FALSE(gc.IsGameOver());
+}
+
+TEST_F(PlayerTest, TheGameOverLinesAreHiddenWhilePlaying) {
+    Play();
+    for (const char* name : {"RunScore", "RunLevel", "BestScore", "BestLevel"}) {
+        const GameObject* o = runner.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_FALSE(o->GetComponent<engine::Text>()->enabled()) << name;
+    }
+    EXPECT_FALSE(Shown("NewBestScore"));
+    EXPECT_FALSE(Shown("NewBestLevel"));
+    EXPECT_TRUE(Shown("PauseButton"));
+}
+
+TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
+    Play();
+    EXPECT_TRUE(Shown("FirstRunHint"));
+    EXPECT_EQ(runner.LabelText("FirstRunHintText"), "Tap: both balls swing across.\nHold: they stay crossed.");
+    EXPECT_EQ(runner.store().GetInt("first_run_hint_shown", 0), 1) << "remembered as soon as it shows";
+    runner.Tap(runner.CanvasToScreen({540, 540}));  // on the hint itself: the tap is the game's
+    runner.Seconds(0.4);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+    EXPECT_LT(X(Angel()), 5.0f) << "and it pushed the pair";
+    // A later run shows it no more; an untouched first run loses it after a few seconds.
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Seconds(0.5);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+    runner.store().SetInt("first_run_hint_shown", 0);
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Seconds(1.0);
+    EXPECT_TRUE(Shown("FirstRunHint"));
+    runner.Seconds(5.5);
+    EXPECT_FALSE(Shown("FirstRunHint"));
+}
+
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("AdResumeButton");
     runner.Seconds(3.5);
     GameObject& live = runner.scene().CreateObject("TestLive");
@@ -350,26 +450,122 @@ TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("PauseMenuUI"));
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
-    // The window losing focus pauses; the back key does so only while playing.
+    // The window losing focus pauses, and regaining it does not resume.
     runner.FocusAt(0, false);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    runner.FocusAt(0, true);
+    runner.Seconds(0.1);
+    EXPECT_TRUE(Shown("PauseMenuUI"));
+    Press("ResumeButton");
+    runner.Seconds(0.1);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    // The back key goes from play to the panel and from the panel back to play.
+    runner.BackAt(0);
     runner.Seconds(0.1);
     EXPECT_TRUE(Shown("PauseMenuUI"));
     runner.BackAt(0);
     runner.Seconds(0.1);
-    EXPECT_TRUE(Shown("PauseMenuUI")) << "the back key does not resume";
-    Press("ResumeButton");
-    runner.Seconds(0.1);
     EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.services().time.timeScale, 1.0f);
     gc.GameOver();
     runner.Frame();
-    Press("PauseButton");
+    EXPECT_FALSE(Shown("PauseButton")) << "the button goes with the run";
+    runner.scene().FindObjectOfType<PauseMenu>()->Pause();
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("PauseMenuUI")) << "nothing to pause after the game over";
+    // From the game-over screen the back key leads to the menu.
+    runner.BackAt(0);
+    runner.Seconds(0.1);
+    EXPECT_EQ(runner.scene().name(), "StartGameUI");
+}
+
+TEST_F(PlayerTest, PressesOnTheButtonsAndPanelsNeverPushTheFigures) {
+    runner.store().SetInt("sound_enable", 1);
+    Play();
+    const auto atRest = [&](const char* when) {
+        EXPECT_NEAR(X(Angel()), 9.4f, 0.01f) << when;
+        EXPECT_NEAR(X(Demon()), 0.6f, 0.01f) << when;
+        EXPECT_EQ(runner.audio().PlayCount("jump"), 0) << when;
+    };
+    const auto centre = [&](const std::string& name) {
+        return runner.CanvasToScreen(runner.Find(name)->GetComponent<RectTransform>()->WorldRect().center());
+    };
+    // Pointer taps: pause, resume; pause, a tap on the panel's shade, resume; a long press on
+    // pause released over the field.
+    Press("PauseButton");
+    runner.Seconds(0.3);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    Press("ResumeButton");
+    runner.Seconds(1.0);
+    ASSERT_FALSE(Shown("PauseMenuUI"));
+    atRest("after pause and resume");
+    Press("PauseButton");
+    runner.Seconds(0.2);
+    runner.Tap(runner.CanvasToScreen({540, 1500}));
+    runner.Seconds(0.2);
+    Press("ResumeButton");
+    runner.Seconds(1.0);
+    atRest("after a tap on the pause panel");
+    runner.PressAt(0, centre("PauseButton"));
+    runner.ReleaseAt(0.8, Middle());
+    runner.Seconds(1.5);
+    EXPECT_FALSE(Shown("PauseMenuUI")) << "released away from the button: no click";
+    atRest("after a long press that began on the button");
+    // Touches, which the phone also reports as the pointer.
+    runner.TouchBeginAt(0, 0, centre("PauseButton"));
+    runner.TouchEndAt(0.05, 0, centre("PauseButton"));
+    runner.Seconds(0.3);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    runner.TouchBeginAt(0, 0, centre("ResumeButton"));
+    runner.TouchEndAt(0.05, 0, centre("ResumeButton"));
+    runner.Seconds(1.0);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    atRest("after touching pause and resume");
+    // A tap on the field still pushes.
+    runner.Tap(Middle());
+    runner.Seconds(0.4);
+    EXPECT_LT(X(Angel()), 5.0f);
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+}
+
+TEST_F(PlayerTest, InARunKeysPushTheFiguresAndOnThePanelTheyMoveTheFocus) {
+    runner.store().SetInt("sound_enable", 1);
+    Play();
+    const auto focus = [&] {
+        const engine::Component* c = runner.scene().uiInput().focused();
+        return c ? c->gameObject().name() : std::string();
+    };
+    // The mouse pointer rests on the pause button: Space still pushes, and arrows show no focus.
+    runner.PointerMoveAt(0, runner.CanvasToScreen(runner.Find("PauseButton")->GetComponent<RectTransform>()->WorldRect().center()));
+    runner.NavigateAt(0.01, engine::NavKey::Down);
+    runner.KeyTapAt(0.02);
+    runner.Seconds(0.4);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(focus(), "");
+    EXPECT_LT(X(Angel()), 5.0f) << "the key pushed the pair";
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1);
+    runner.Seconds(2.5);
+    // On the pause panel the keys walk its buttons, and resuming by key pushes nothing.
+    runner.BackAt(0);
+    runner.Seconds(0.1);
+    ASSERT_TRUE(Shown("PauseMenuUI"));
+    runner.NavigateAt(0, engine::NavKey::Down);
+    runner.NavigateAt(0.05, engine::NavKey::Down);
+    runner.Seconds(0.1);
+    EXPECT_EQ(focus(), "ResumeButton");
+    runner.KeyTapAt(0);
+    runner.Seconds(1.0);
+    EXPECT_FALSE(Shown("PauseMenuUI"));
+    EXPECT_EQ(runner.audio().PlayCount("jump"), 1) << "resuming by key is no jump";
+    EXPECT_NEAR(X(Angel()), 9.4f, 0.01f);
+    EXPECT_EQ(focus(), "") << "back in the run, no focus is shown";
 }
 
 TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
     GameController& gc = Play(0);
     Touch("Grass", Angel());
+    runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.3);
     runner.scene().FindObjectOfType<PauseMenu>()->Pause();
@@ -396,10 +592,13 @@ TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
         int score, level;
         int storedScore, storedLevel;
         const char* bestScoreLabel;
+        const char* bestLevelLabel;
+        bool newBestScore, newBestLevel;
     };
     const Case cases[] = {
-        {120, 5, 250, 12, "BEST SCORE: 250"},
-        {300, 9, 300, 12, "BEST SCORE: 300"},
+        {120, 5, 250, 12, "BEST SCORE: 250", "BEST LEVEL: 12", false, false},
+        {300, 9, 300, 12, "BEST SCORE: 300", "BEST LEVEL: 12", true, false},
+        {250, 13, 250, 13, "BEST SCORE: 250", "BEST LEVEL: 13", false, true},  // equal is no new best
     };
     for (const Case& c : cases) {
         SetUp();
@@ -414,7 +613,13 @@ TEST_F(PlayerTest, RecordsAreStoredOnlyWhenBeatenAndTheScreenShowsThem) {
         EXPECT_EQ(runner.store().GetInt("best_score", 0), c.storedScore);
         EXPECT_EQ(runner.store().GetInt("best_level", 0), c.storedLevel);
         EXPECT_EQ(runner.LabelText("BestScore"), c.bestScoreLabel);
-        EXPECT_EQ(runner.LabelText("BestLevel"), "BEST LEVEL: 12");
+        EXPECT_EQ(runner.LabelText("BestLevel"), c.bestLevelLabel);
+        EXPECT_EQ(runner.LabelText("RunScore"), "points: " + std::to_string(c.score));
+        EXPECT_EQ(runner.LabelText("RunLevel"), "Level: " + std::to_string(c.level));
+        EXPECT_TRUE(Shown("RunScore") && Shown("RunLevel"));
+        EXPECT_EQ(Shown("NewBestScore"), c.newBestScore) << c.score;
+        EXPECT_EQ(Shown("NewBestLevel"), c.newBestLevel) << c.level;
+        EXPECT_FALSE(Shown("PauseButton")) << "nothing to pause on the game-over screen";
         EXPECT_EQ(runner.Find("Angel"), nullptr) << "the figures are gone";
     }
 }

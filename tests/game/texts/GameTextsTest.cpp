@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "texts/GameTexts.h"
 
@@ -154,7 +157,7 @@ const LanguageCase kLanguageCases[] = {
          "Melhor nível",
          "SAIR",
          "Continuar",
-         "não desista",
+         "não, desisto",
          "Você gostaria de continuar? ",
          "Voltar",
          "Começar o jogo",
@@ -393,6 +396,19 @@ TEST_F(GameTextsTest, CellsThatLookLikeMistakesAreKeptAsWritten) {
     EXPECT_EQ(GameTexts::STRING_SCORE(), "makas");
 }
 
+TEST_F(GameTextsTest, TheGiveUpButtonSaysThatItGivesUp) {
+    // Not "don't give up" on the button that does.
+    const std::pair<const char*, const char*> cases[] = {
+        {"pt_PT", "não, desisto"},
+        {"tr_TR", "hayır, pes ediyorum"},
+        {"en_US", "NO, GIVE UP"},
+    };
+    for (const auto& [language, text] : cases) {
+        UseLanguage(language);
+        EXPECT_EQ(GameTexts::STRING_AD_CANCEL(), text) << language;
+    }
+}
+
 TEST_F(GameTextsTest, AChangeOfLanguageTakesEffectOnTheNextRead) {
     std::string report = "fr_FR";
     int calls = 0;
@@ -466,6 +482,28 @@ TEST(LanguageEntryForTest, MapsPlatformReportsOntoTheTwelveEntries) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageEntryFor(c.report), c.expected) << "report \"" << c.report << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace twinfall
+
+namespace twinfall {
+namespace {
+
+// The browser build cuts its fonts down to what AllTexts returns: a text missing there would show
+// as boxes on the web.
+TEST_F(GameTextsTest, AllTextsHoldsTheTextOfEveryPropertyInEveryLanguage) {
+    std::vector<Property> everything(kProperties.begin(), kProperties.end());
+    everything.push_back({"STRING_POINTS_SHORT", &GameTexts::STRING_POINTS_SHORT});
+    everything.push_back({"STRING_FIRST_RUN_HINT", &GameTexts::STRING_FIRST_RUN_HINT});
+    for (const char* report : {"en", "fr", "de", "es", "pt", "ru", "tr", "ja", "ko", "zh", "zh-Hans", "zh-Hant"}) {
+        UseLanguage(report);
+        const std::vector<std::string> all = GameTexts::AllTexts(GameTexts::CurrentLanguage());
+        EXPECT_EQ(all.size(), everything.size()) << report;
+        for (const Property& p : everything) {
+            EXPECT_NE(std::find(all.begin(), all.end(), p.read()), all.end()) << report << " " << p.name;
+        }
     }
 }
 
