@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Twinfall need, if any are missing.
-# Usage: scripts/install-deps.sh
+# Installs the Debian packages that building, playing and testing Twinfall need, if any are missing;
+# with package names, those instead (the package, web and fuzzing scripts name what they add).
+# Usage: scripts/install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -18,26 +18,9 @@ site="build/web/site"
 app="${TWINFALL_WEB_APP:-build/web/app}"
 native_build="build/web-native"
 
-# Installs the Debian packages given, if any is missing (as scripts/install-deps.sh does).
+# Installs the Debian packages given, if any is missing.
 need_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local as_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
-      as_root=(sudo)
-    else
-      echo "Please run, as root: apt-get update && apt-get install -y ${missing[*]}" >&2
-      exit 1
-    fi
-  fi
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get update &&
-      DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; }
+  scripts/install-deps.sh "$@"
 }
 
 # node and npm: Debian's packages, unless a node is already on the PATH.

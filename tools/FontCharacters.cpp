@@ -14,42 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "TextLayout.h"
 #include "texts/GameTexts.h"
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::vector<char32_t> Decode(const std::string& text) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra && i + static_cast<size_t>(k) < text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
-        }
-        out.push_back(c);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
 
 bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -69,7 +37,7 @@ std::set<char32_t> Base() {
 
 bool Write(const std::string& path, const std::set<char32_t>& chars) {
     std::string text;
-    for (char32_t c : chars) AppendUtf8(text, c);
+    for (char32_t c : chars) engine::TextLayout::Append(text, c);
     std::ofstream out(path, std::ios::binary);
     out << text << '\n';
     return static_cast<bool>(out);
@@ -91,7 +59,8 @@ int main(int argc, char** argv) {
         if (language == LanguageEntry::ChineseSimplified) face = &simplified;
         if (language == LanguageEntry::Chinese || language == LanguageEntry::ChineseTraditional) face = &traditional;
         for (const std::string& text : twinfall::GameTexts::AllTexts(language)) {
-            for (char32_t c : Decode(text)) {
+            for (size_t pos = 0; pos < text.size();) {
+                const char32_t c = engine::TextLayout::Next(text, pos);
                 if (c == U'\u0336' || c < 0x20) continue;  // strokes are drawn, not looked up
                 face->insert(c);
                 if (!IsCjk(c)) latin.insert(c);

@@ -35,29 +35,8 @@ fi
 # --- Debian packages -------------------------------------------------------------------------------
 packages=(emscripten clang lld nodejs python3 dpkg-dev tcl cmake ninja-build make gcc libc6-dev
           nlohmann-json3-dev xz-utils debian-archive-keyring)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    as_root=(sudo)
-  elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
-    as_root=(sudo)
-  else
-    say "please run, as root:"
-    say "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update >&2
-  "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
+# Installed the way the game's own packages are; its words go to stderr, as all but the prefix do.
+"$here/../scripts/install-deps.sh" "${packages[@]}" >&2
 
 # --- Work folder, log, cleanup ---------------------------------------------------------------------
 mkdir -p "$cache_root"

@@ -222,6 +222,10 @@ TEST_P(StoreTest, AFullDiskWithNoStoreYetIsOneErrorAndSetsNothingAside) {
     ::setrlimit(RLIMIT_FSIZE, &none);
     LogCapture log;
     auto store = std::make_unique<SqliteStore>(path, Options());
+    // Looked at while the disk is still full: once there is space, the writer (a thread of its
+    // own, in one of the two cases) may make the file at any moment.
+    const bool leftBehind = fs::exists(path);
+    const bool setAside = !SetAsideFiles(dir).empty();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &old, nullptr);
     EXPECT_FALSE(store->loaded());
@@ -229,8 +233,8 @@ TEST_P(StoreTest, AFullDiskWithNoStoreYetIsOneErrorAndSetsNothingAside) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].error);
     EXPECT_EQ(lines[0].text.find("moved"), std::string::npos) << lines[0].text;
-    EXPECT_TRUE(SetAsideFiles(dir).empty());
-    EXPECT_FALSE(fs::exists(path)) << "no empty file is left behind";
+    EXPECT_FALSE(setAside);
+    EXPECT_FALSE(leftBehind) << "no empty file is left behind";
     // Space again: the value kept in memory reaches the file.
     store->SetInt("best_score", 42);
     EXPECT_EQ(store->GetInt("best_score", 0), 42);
