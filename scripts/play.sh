@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+# Only the game: the tests and benchmarks are for scripts/test.sh.
+cmake --build --preset release --target twinfall
 exec build/release/app/twinfall "$@"
