@@ -430,9 +430,9 @@ void BuildGameScene(Scene& scene) {
     movement.Boundary = {0.6f, 9.4f};
     movement.SwipeControll = swipe.ref<Swipe>();
     // The hint of the very first run, over the lower field where the balls are.
-    GameObject& hintCard = Style::Card(scene, canvasObject, "FirstRunHint", {0, -420}, {940, 260});
+    GameObject& hintCard = Style::Card(scene, canvasObject, "FirstRunHint", {0, -290}, {940, 400});
     hintCard.GetComponent<Image>()->raycastTarget = false;  // a tap through it is the game's
-    Text& hintText = Label(scene, hintCard, "FirstRunHintText", {0.5f, 0.5f}, {0, 0}, {860, 240}, 50);
+    Text& hintText = Label(scene, hintCard, "FirstRunHintText", {0.5f, 0.5f}, {0, 0}, {880, 380}, 50);
     hintText.color = Style::kCaption;
     hint.Panel = hintCard.ref();
     hint.HintText = hintText.ref<Text>();

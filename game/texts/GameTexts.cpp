@@ -509,18 +509,18 @@ constexpr Column kPointsShort = {
 };
 
 constexpr Column kFirstRunHint = {
-    "Tap: both balls swing across.\nHold: they stay crossed.",  // English
-    "Touchez : les deux balles traversent.\nMaintenez : elles restent croisées.",  // French
-    "Tippen: Beide Kugeln schwingen hinüber.\nHalten: Sie bleiben drüben.",  // German
-    "Toca: las dos bolas cruzan.\nMantén: se quedan cruzadas.",  // Spanish
-    "Toque: as duas bolas atravessam.\nSegure: ficam cruzadas.",  // Portuguese
-    "Нажми: оба шара перелетят.\nДержи: они останутся там.",  // Russian
-    "Dokun: iki top karşıya geçer.\nBasılı tut: orada kalırlar.",  // Turkish
-    "タップ：2つのボールが反対側へ。\n長押し：そのまま保つ。",  // Japanese
-    "탭: 두 공이 반대편으로 넘어갑니다.\n길게 누르기: 그대로 머뭅니다.",  // Korean
-    "點擊：兩顆球換到對面。\n按住：留在對面。",  // Chinese
-    "点击：两颗球换到对面。\n按住：留在对面。",  // ChineseSimplified
-    "點擊：兩顆球換到對面。\n按住：留在對面。",  // ChineseTraditional
+    "Tap: both balls swing across.\nHold: they stay crossed.\nThe angel may cross +, the demon −.",  // English
+    "Touchez : les deux balles traversent.\nMaintenez : elles restent croisées.\nL'ange passe le +, le démon le −.",  // French
+    "Tippen: Beide Kugeln schwingen hinüber.\nHalten: Sie bleiben drüben.\nDer Engel darf durch +, der Teufel durch −.",  // German
+    "Toca: las dos bolas cruzan.\nMantén: se quedan cruzadas.\nEl ángel cruza el +, el demonio el −.",  // Spanish
+    "Toque: as duas bolas atravessam.\nSegure: ficam cruzadas.\nO anjo atravessa o +, o demónio o −.",  // Portuguese
+    "Нажми: оба шара перелетят.\nДержи: они останутся там.\nАнгел проходит +, демон −.",  // Russian
+    "Dokun: iki top karşıya geçer.\nBasılı tut: orada kalırlar.\nMelek +, şeytan − alandan geçer.",  // Turkish
+    "タップ：2つのボールが反対側へ。\n長押し：そのまま保つ。\n天使は+、悪魔は−を通れる。",  // Japanese
+    "탭: 두 공이 반대편으로 넘어갑니다.\n길게 누르기: 그대로 머뭅니다.\n천사는 +, 악마는 − 구역을 지납니다.",  // Korean
+    "點擊：兩顆球換到對面。\n按住：留在對面。\n天使可穿過+，惡魔可穿過−。",  // Chinese
+    "点击：两颗球换到对面。\n按住：留在对面。\n天使可穿过+，恶魔可穿过−。",  // ChineseSimplified
+    "點擊：兩顆球換到對面。\n按住：留在對面。\n天使可穿過+，惡魔可穿過−。",  // ChineseTraditional
 };
 
 struct SourceSlot {

@@ -397,7 +397,7 @@ TEST_F(PlayerTest, TheGameOverLinesAreHiddenWhilePlaying) {
 TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
     Play();
     EXPECT_TRUE(Shown("FirstRunHint"));
-    EXPECT_EQ(runner.LabelText("FirstRunHintText"), "Tap: both balls swing across.\nHold: they stay crossed.");
+    EXPECT_EQ(runner.LabelText("FirstRunHintText"), "Tap: both balls swing across.\nHold: they stay crossed.\nThe angel may cross +, the demon −.");
     EXPECT_EQ(runner.store().GetInt("first_run_hint_shown", 0), 1) << "remembered as soon as it shows";
     runner.Tap(runner.CanvasToScreen({540, 540}));  // on the hint itself: the tap is the game's
     runner.Seconds(0.4);
