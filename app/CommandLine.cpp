@@ -125,6 +125,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) return r;
             if (v->empty()) return r.error = "--screenshot needs a file name", r;
             o.screenshot = *v;
+        } else if (a == "--frame-log") {
+            const std::string* v = value("a file name");
+            if (!v) return r;
+            if (v->empty()) return r.error = "--frame-log needs a file name", r;
+            o.frameLog = *v;
         } else if (a == "--after") {
             const std::string* v = value("a number of seconds");
             if (!v) return r;
@@ -150,6 +155,7 @@ void PrintUsage(std::ostream& out) {
            "  --fullscreen           play full screen\n"
            "  --size WxH             window size in pixels (540x960 by default)\n"
            "  --refresh N            N frames a second: the window without vsync, headless runs' frame time\n"
+           "  --frame-log FILE       window: write each frame's index and milliseconds to FILE, a line each\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first\n"
            "  --seed S               seed of the random source\n"

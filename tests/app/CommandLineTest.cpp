@@ -9,7 +9,8 @@ namespace {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--seconds", "3600", "--frames", "10", "--data-dir", "/tmp/x",
                                      "--lang", "zh-Hant", "--scene", "Demo", "--seed", "7", "--size", "720x1280",
-                                     "--screenshot", "a.png", "--after", "2.5", "--verbose", "--refresh", "144"});
+                                     "--screenshot", "a.png", "--after", "2.5", "--verbose", "--refresh", "144",
+                                     "--frame-log", "frames.txt"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 3600.0);
@@ -23,6 +24,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(r.options.after, 2.5);
     EXPECT_EQ(r.options.refresh, 144);
+    EXPECT_EQ(r.options.frameLog, "frames.txt");
 }
 
 TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
@@ -31,6 +33,7 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--frames", "1.5"},  {"--frames", "-3"},   {"--size", "540"},    {"--size", "10x10"},
         {"--seed", "x"},      {"--data-dir", ""},   {"--after", "soon"},  {"headless"},
         {"--refresh", "0"},   {"--refresh", "59.9"}, {"--refresh"},
+        {"--frame-log"},      {"--frame-log", ""},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -40,6 +40,9 @@ struct SdlWindowOptions {
     /// Frames a second to hold the loop at, with vsync off; 0: the display's rate by vsync.
     int framesPerSecond = 0;
     FontSettings fonts;
+    /// Called after every frame is presented with its index (0 first) and the milliseconds from
+    /// the start of its turn of the loop to the end of presenting it (the pacing wait excluded).
+    std::function<void(long frame, double milliseconds)> frameDone;
 };
 
 class SdlWindowRunner {

@@ -221,6 +221,7 @@ bool SdlWindowRunner::Step() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     render_->Draw(engine_->scene(), w, h);
     SDL_RenderPresent(renderer_);
+    if (options_.frameDone) options_.frameDone(frames_, Milliseconds(std::chrono::steady_clock::now() - now));
     ++frames_;
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = Milliseconds(std::chrono::steady_clock::now() - started_);
