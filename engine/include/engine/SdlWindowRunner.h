@@ -41,7 +41,8 @@ struct SdlWindowOptions {
     int framesPerSecond = 0;
     FontSettings fonts;
     /// Called after every frame is presented with its index (0 first) and the milliseconds from
-    /// the start of its turn of the loop to the end of presenting it (the pacing wait excluded).
+    /// the start of its turn of the loop to the end of its work, after presenting (the wait that
+    /// paces the loop excluded).
     std::function<void(long frame, double milliseconds)> frameDone;
 };
 
