@@ -29,6 +29,11 @@
 // upright texture painted at the size it is drawn is copied pixel for pixel, only where it is not
 // clear; a tint drawn in two frames running is multiplied into a copy of the texture once; shapes
 // wholly outside the picture are skipped.
+//
+// Textures the library asks to have painted ahead (TextureLibrary::PaintAhead) are painted at the
+// size they will be drawn as soon as the picture's size is known: on a second thread where there
+// are threads, else a few milliseconds' worth of rows each frame. They are kept while they are
+// the size the picture wants; one drawn before its painting is done waits for the rest.
 
 #include <cstdint>
 #include <map>
@@ -67,6 +72,8 @@ struct RenderStats {
     int geometryCalls = 0;
     /// Unscaled texture copies (software renderer).
     int copies = 0;
+    /// Textures being painted ahead (TextureLibrary::PaintAhead), not yet done.
+    int paintingAhead = 0;
 };
 
 class RenderSystem {
@@ -114,7 +121,11 @@ private:
         std::vector<Tint> tints;
         /// The frame it was last asked for in.
         uint64_t lastUsed = 0;
+        /// Painted ahead for the picture's size: kept even when unused.
+        bool ahead = false;
     };
+    /// A texture being painted ahead.
+    struct AheadPainting;
     /// Which made texture: its name, the width it was painted at (0: its only size), whether it is
     /// cut to a disc, and whether it came from the game's library.
     struct MadeKey {
@@ -176,6 +187,14 @@ private:
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
     /// null for a name neither the game nor the back end knows.
     Made* Texture(std::string_view name, float drawnWidth, bool disc);
+    /// The width the game's painted texture `name` is painted at when drawn `drawnWidth` pixels
+    /// across (0 for one of fixed pixels or the back end's own).
+    int PaintedWidth(std::string_view name, float drawnWidth) const;
+    /// Starts the paintings ahead a picture `pictureHeight` pixels high wants and carries on
+    /// those under way.
+    void PaintAhead(int pictureHeight);
+    /// Keeps the finished painting `p` as the made texture `name` at `width`.
+    Made* KeepPainting(std::string_view name, int width, AheadPainting& p);
     /// Software renderer: an opaque texture kStripWidth pixels wide whose rows, `height` of them,
     /// have the colours `rowColor` gives a box's rows (0 at its top); null when too many are in use.
     template <class RowColor>
@@ -222,6 +241,10 @@ private:
     std::map<MadeKey, Made, MadeLess> textures_;
     std::map<MadeKey, Made, MadeLess> icons_;
     std::unordered_set<std::string> warned_;
+    std::vector<std::unique_ptr<AheadPainting>> ahead_;
+    /// The picture height and library revision the paintings ahead were started for.
+    int aheadHeight_ = 0;
+    uint64_t aheadRevision_ = 0;
     // Working lists kept between frames.
     std::vector<Item> items_;
     std::vector<Element> elements_;

@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "CoverageMask.h"
 #include "GeometryBatch.h"
@@ -33,6 +35,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
+#include "engine/Platform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
@@ -40,6 +43,21 @@
 #include "engine/UI.h"
 
 namespace engine {
+
+struct RenderSystem::AheadPainting {
+    std::string name;
+    int width = 0;
+    /// Painted a few rows a frame on this thread (no threads).
+    TexturePainting painting;
+    /// Painted on a second thread.
+    std::future<TextureImage> done;
+    /// Finishes the painting now, waiting for the second thread or painting the rows left.
+    TextureImage Finish() {
+        if (done.valid()) return done.get();
+        painting.Continue(1 << 30);
+        return painting.Take();
+    }
+};
 
 struct RenderSystem::View {
     float centerX = 0, centerY = 0, halfWidth = 1, halfHeight = 1;
@@ -151,7 +169,10 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer, TextRenderer& text)
     strips_.reserve(kStrips);
 }
 
-RenderSystem::~RenderSystem() { ReleaseTextures(); }
+RenderSystem::~RenderSystem() {
+    ahead_.clear();  // waits for paintings on a second thread
+    ReleaseTextures();
+}
 
 void RenderSystem::Destroy(const Made& made) {
     if (made.texture) SDL_DestroyTexture(made.texture);
@@ -163,6 +184,8 @@ void RenderSystem::Destroy(const Made& made) {
 void RenderSystem::ForgetNamedTextures() {
     for (const auto& [key, made] : textures_) Destroy(made);
     textures_.clear();
+    ahead_.clear();
+    aheadHeight_ = 0;
 }
 
 void RenderSystem::ReleaseTextures() {
@@ -180,6 +203,7 @@ void RenderSystem::ReleaseTextures() {
     for (const auto& [key, made] : icons_) Destroy(made);
     icons_.clear();
     ForgetNamedTextures();
+    aheadHeight_ = 0;
     text_->ClearCache();
 }
 
@@ -319,6 +343,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
         ForgetNamedTextures();
         libraryRevision_ = library_->revision();
     }
+    PaintAhead(bottom - top);
 
     const Camera* world = nullptr;
     const Camera* background = nullptr;
@@ -1302,28 +1327,100 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     return made.texture ? &made : nullptr;
 }
 
-RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
-    const bool game = library_ && library_->Has(name);
-    int width = 0;
-    if (game && library_->IsPainted(name)) {
-        // Smooth scaling hides a size a little off. The software renderer gets a painting of the
-        // size it draws, rounded up so that whole-pixel copies of a repeating texture never leave
-        // a gap, and copies it unscaled.
-        // Past kExactWidth (a texture grown on screen) the sizes are a few percent apart, as they
-        // are for smooth scaling, so a growing texture is not painted at every pixel of its growth.
-        if (software_) {
-            const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
-                                       static_cast<float>(TextureLibrary::kMaxWidth));
-            const int grain = d <= kExactWidth ? 1 : static_cast<int>(d / 32.0f);
-            width = std::clamp(static_cast<int>(std::ceil((d - 0.01f) / static_cast<float>(grain))) * grain,
-                               TextureLibrary::kMinWidth, TextureLibrary::kMaxWidth);
-        } else {
-            width = TextureLibrary::Step(drawnWidth);
+int RenderSystem::PaintedWidth(std::string_view name, float drawnWidth) const {
+    if (!library_ || !library_->IsPainted(name)) return 0;
+    // Smooth scaling hides a size a little off. The software renderer gets a painting of the
+    // size it draws, rounded up so that whole-pixel copies of a repeating texture never leave
+    // a gap, and copies it unscaled.
+    // Past kExactWidth (a texture grown on screen) the sizes are a few percent apart, as they
+    // are for smooth scaling, so a growing texture is not painted at every pixel of its growth.
+    if (!software_) return TextureLibrary::Step(drawnWidth);
+    const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
+                               static_cast<float>(TextureLibrary::kMaxWidth));
+    const int grain = d <= kExactWidth ? 1 : static_cast<int>(d / 32.0f);
+    return std::clamp(static_cast<int>(std::ceil((d - 0.01f) / static_cast<float>(grain))) * grain,
+                      TextureLibrary::kMinWidth, TextureLibrary::kMaxWidth);
+}
+
+RenderSystem::Made* RenderSystem::KeepPainting(std::string_view name, int width, AheadPainting& p) {
+    TextureImage image = p.Finish();
+    auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, false}, Made{});
+    if (!added) return it->second.texture ? &it->second : nullptr;
+    Made* made = Keep(it->second, Pixels{image.width, image.height, std::move(image.pixels)});
+    if (!made) WarnOnce("No texture named", name);
+    return made;
+}
+
+void RenderSystem::PaintAhead(int pictureHeight) {
+    if (!library_ || library_->ahead().empty()) return;
+    if (pictureHeight != aheadHeight_ || libraryRevision_ != aheadRevision_) {
+        aheadHeight_ = pictureHeight;
+        aheadRevision_ = libraryRevision_;
+        for (auto& [key, made] : textures_) made.ahead = false;
+        for (const TextureLibrary::Ahead& a : library_->ahead()) {
+            const int width = PaintedWidth(a.name, a.pictureHeights * static_cast<float>(pictureHeight));
+            if (auto it = textures_.find(MadeKeyView{a.name, width, false}); it != textures_.end()) {
+                it->second.ahead = true;
+                continue;
+            }
+            const bool started = std::any_of(ahead_.begin(), ahead_.end(), [&](const auto& p) {
+                return p->name == a.name && p->width == width;
+            });
+            if (started) continue;
+            auto p = std::make_unique<AheadPainting>();
+            p->name = a.name;
+            p->width = width;
+            if constexpr (platform::kHasThreads) {
+                p->done = platform::Background(
+                    [painting = library_->Start(a.name, width)]() mutable {
+                        painting.Continue(1 << 30);
+                        return painting.Take();
+                    });
+            } else {
+                p->painting = library_->Start(a.name, width);
+            }
+            ahead_.push_back(std::move(p));
         }
     }
+    if (ahead_.empty()) return;
+    // Without threads a few milliseconds of each frame go to the painting at the front.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        AheadPainting& p = **it;
+        bool finished = false;
+        if (p.done.valid()) {
+            finished = p.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        } else if (frame_ > 1) {  // the first frame goes on screen as soon as it can
+            while (!p.painting.done() && std::chrono::steady_clock::now() < until) p.painting.Continue(4);
+            finished = p.painting.done();
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        const std::string name = p.name;
+        const int width = p.width;
+        if (Made* made = KeepPainting(name, width, p)) made->ahead = true;
+        it = ahead_.erase(it);
+    }
+    stats_.paintingAhead = static_cast<int>(ahead_.size());
+}
+
+RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
+    const bool game = library_ && library_->Has(name);
+    const int width = game ? PaintedWidth(name, drawnWidth) : 0;
     if (auto it = textures_.find(MadeKeyView{name, width, disc}); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
+    }
+    if (!disc) {
+        // Wanted before its painting ahead is done: the rest of it is painted now.
+        for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+            if ((*it)->name != name || (*it)->width != width) continue;
+            std::unique_ptr<AheadPainting> p = std::move(*it);
+            ahead_.erase(it);
+            return KeepPainting(name, width, *p);
+        }
     }
     Pixels p;
     if (game) {
@@ -1345,7 +1442,7 @@ void RenderSystem::ForgetUnused() {
     if (frame_ % 60 != 0) return;
     const auto sweep = [this](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second.lastUsed + kForgetFrames < frame_) {
+            if (it->second.lastUsed + kForgetFrames < frame_ && !it->second.ahead) {
                 Destroy(it->second);
                 it = cache.erase(it);
             } else {
