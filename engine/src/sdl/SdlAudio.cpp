@@ -43,6 +43,7 @@ SdlAudio::SdlAudio(Open when) {
 void SdlAudio::OpenNow() {
     if (tried_) return;
     tried_ = true;
+    TakeLaterClips();
     std::string why;
     bool fellBack = false;
     const bool opened = OpenWithFallback(&why, &fellBack);
@@ -133,8 +134,21 @@ void SdlAudio::Convert(Clip& clip) {
         return;
     }
     clip.converted.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+    // The conversion needed room for several times the result; only the result is kept.
+    clip.converted.shrink_to_fit();
     // The chunk borrows the converted samples, which live as long as the clip.
     clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+}
+
+void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
+    TakeLaterClips();
+    laterClips_ = std::move(clips);
+    if (tried_) TakeLaterClips();
+}
+
+void SdlAudio::TakeLaterClips() {
+    if (!laterClips_.valid()) return;
+    for (const AudioClip& clip : laterClips_.get()) AddClip(clip);
 }
 
 void SdlAudio::AddClip(const AudioClip& source) {
@@ -168,6 +182,12 @@ void SdlAudio::Play(int voice, const std::string& name, bool loop, float volume)
     Voice& v = At(voice);
     v = {name, loop, volume, true, false};
     auto it = clips_.find(name);
+    if (it == clips_.end() && laterClips_.valid()) {
+        // Before the device opens a voice keeps only its state, which needs no clip yet.
+        if (!tried_) return;
+        TakeLaterClips();
+        it = clips_.find(name);
+    }
     if (it == clips_.end()) {
         if (std::find(unknownClipsLogged_.begin(), unknownClipsLogged_.end(), name) == unknownClipsLogged_.end()) {
             unknownClipsLogged_.push_back(name);
