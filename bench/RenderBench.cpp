@@ -67,6 +67,24 @@ void BM_DemoFrameAndDraw540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
 
+/// Drawing only: the main menu standing still at 540 x 960 (Arg 540) or 1080 x 1920 (Arg 1080),
+/// every label from the cache.
+void BM_MenuDraw(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const int width = static_cast<int>(state.range(0));
+    engine::HeadlessRunner runner;
+    twinfall::RegisterArt(runner.services());
+    twinfall::RegisterScenes(runner.engine());
+    runner.Load(twinfall::kFirstScene);
+    runner.Seconds(1.0);
+    engine::SdlOffscreen picture(width, width * 16 / 9);
+    picture.Draw(runner.scene());
+    picture.Draw(runner.scene());
+    for (auto _ : state) picture.Draw(runner.scene());
+    ReportDrawing(state, picture);
+}
+BENCHMARK(BM_MenuDraw)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+
 /// The game scene with a full field of 39 blocks laid over the screen in rows of three.
 struct FullField {
     engine::HeadlessRunner runner;

@@ -123,6 +123,8 @@ private:
         uint64_t lastUsed = 0;
         /// Painted ahead for the picture's size: kept even when unused.
         bool ahead = false;
+        /// Software renderer: copies of these pixels stretched to other heights, as drawn.
+        std::vector<Made> stretched;
     };
     /// A texture being painted ahead.
     struct AheadPainting;
@@ -178,6 +180,8 @@ private:
     /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
     /// renderer, flat circles, drawn one to one).
     Made* ExactDisc(int size);
+    /// Software renderer: `made` stretched (nearest row) to `height` rows, made once and kept.
+    Made* Stretched(Made& made, int height);
     /// Makes `made` of `p`; null if there are no pixels or the renderer would not take them.
     Made* Keep(Made& made, Pixels p);
     /// Every few frames, gives back made textures unused for a while.

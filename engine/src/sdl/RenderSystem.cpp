@@ -176,6 +176,7 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::Destroy(const Made& made) {
     if (made.texture) SDL_DestroyTexture(made.texture);
+    for (const Made& s : made.stretched) Destroy(s);
     for (const Tint& tint : made.tints) {
         if (tint.texture) SDL_DestroyTexture(tint.texture);
     }
@@ -526,6 +527,13 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     const float copyHeight = -map.by / tiling.y;
     const SDL_Color flat = ToSdl(paint.At(minY));
     const SDL_Color flatTop = ToSdl(paint.At(maxY));
+    // A copy as wide as the texture but of another height (the sky's cells of stars) is copied
+    // from the texture stretched to that height once, not scaled pixel by pixel every frame.
+    if (software_ && Upright(map) && copyWidth > 0.0f && copyHeight >= 1.0f &&
+        std::abs(copyWidth - static_cast<float>(texture->width)) < 1.0f &&
+        std::abs(copyHeight - static_cast<float>(texture->height)) >= 1.0f) {
+        if (Made* stretched = Stretched(*texture, static_cast<int>(std::lround(copyHeight)))) texture = stretched;
+    }
     const bool copies = software_ && Upright(map) && copyWidth > 0.0f && copyHeight > 0.0f &&
                         std::abs(copyWidth - static_cast<float>(texture->width)) < 1.0f &&
                         std::abs(copyHeight - static_cast<float>(texture->height)) < 1.0f && flat.r == flatTop.r &&
@@ -1311,6 +1319,30 @@ RenderSystem::Made* RenderSystem::ExactDisc(int size) {
         return it->second.texture ? &it->second : nullptr;
     }
     return Keep(exactDiscs_[size], ProceduralTextures::Disc(size));
+}
+
+RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
+    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0) return nullptr;
+    for (Made& s : made.stretched) {
+        if (s.height == height) return s.texture ? &s : nullptr;
+    }
+    // A shape that keeps changing height would make a copy every frame: a few heights are kept.
+    constexpr size_t kHeights = 4;
+    if (made.stretched.size() >= kHeights) {
+        Destroy(made.stretched.front());
+        made.stretched.erase(made.stretched.begin());
+    }
+    Pixels p{made.width, height, std::vector<uint32_t>(static_cast<size_t>(made.width) * static_cast<size_t>(height))};
+    for (int y = 0; y < height; ++y) {
+        // The texture row under the centre of each drawn row.
+        const int from = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
+                                                                    static_cast<float>(made.height) /
+                                                                    static_cast<float>(height)));
+        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(from) * made.width, made.width,
+                    p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
+    }
+    made.stretched.emplace_back();
+    return Keep(made.stretched.back(), std::move(p));
 }
 
 RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
