@@ -123,6 +123,8 @@ private:
         uint64_t lastUsed = 0;
         /// Painted ahead for the picture's size: kept even when unused.
         bool ahead = false;
+        /// Every pixel is opaque (software renderer only): copied, it needs no blending.
+        bool opaque = false;
         /// Software renderer: copies of these pixels stretched to other heights, as drawn.
         std::vector<Made> stretched;
     };

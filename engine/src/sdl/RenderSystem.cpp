@@ -1272,6 +1272,10 @@ void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& sourc
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
     }
+    // Opaque pixels at full alpha replace what is under them: the plain copy is many times
+    // faster than the blending one and gives the same pixels.
+    const bool replace = made.opaque && tint.a == 255;
+    if (replace) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     const int dx = x - source.x, dy = y - source.y;
     for (const PixelRect& part : made.solid) {
         const int x0 = std::max(std::max(part.x, source.x), clipLeft_ - dx);
@@ -1281,6 +1285,7 @@ void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& sourc
         if (x1 <= x0 || y1 <= y0) continue;
         batch_->Copy(texture, {x0, y0, x1 - x0, y1 - y0}, {x0 + dx, y0 + dy, x1 - x0, y1 - y0});
     }
+    if (replace) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     if (modulate) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -1353,6 +1358,7 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     made.height = p.height;
     if (software_) {
         made.solid = SolidParts(p.argb, p.width, p.height);
+        made.opaque = std::all_of(p.argb.begin(), p.argb.end(), [](uint32_t px) { return (px >> 24) == 0xFF; });
         made.tints.reserve(kTints);
     }
     made.argb = std::move(p.argb);
