@@ -498,6 +498,40 @@ TEST(RenderTest, TurnedTexturedDiscsInOneFrameEachShowTheirOwnTint) {
     EXPECT_TRUE(Shows(p.AtWorld({7 - 1.4f, 9 - 1.4f}), kBlue));
 }
 
+TEST(RenderTest, ATurnedTexturedShapeShowsItsTextureTurnedWithIt) {
+    // Quarters red, green over blue, white, on a 4 x 4 box, tiled twice across and down, turned
+    // by each angle; a piece of the shape lies where its local point turns to.
+    TextureLibrary library;
+    library.Add("quarters", TextureImage{2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}});
+    for (const float angle : {90.0f, 30.0f, -135.0f}) {
+        SCOPED_TRACE(angle);
+        Picture p([&](Scene& s) {
+            s.services().textures = &library;
+            StandardCamera(s);
+            Renderer& box = Shape2D(s, Shape::Box, {5, 9, 0}, {4, 4, 1}, {1, 1, 1, 1});
+            box.material.texture = "quarters";
+            box.material.mainTextureScale = {2, 2};
+            box.transform().setEulerAngles({0, 0, angle});
+        });
+        const float turn = angle * 3.14159265f / 180.0f;
+        const auto at = [&](float x, float y) {
+            return p.AtWorld({5 + x * std::cos(turn) - y * std::sin(turn), 9 + x * std::sin(turn) + y * std::cos(turn)});
+        };
+        // Texels of 0.5 local units: the top-left one of each copy is red, the one right of it
+        // green, the ones under them blue and white.
+        for (const float cx : {-1.0f, 1.0f}) {
+            for (const float cy : {-1.0f, 1.0f}) {
+                EXPECT_TRUE(Shows(at(cx - 0.5f, cy + 0.5f), kRed)) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx + 0.5f, cy + 0.5f), {0, 1, 0, 1})) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx - 0.5f, cy - 0.5f), kBlue)) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx + 0.5f, cy - 0.5f), {1, 1, 1, 1})) << cx << ", " << cy;
+            }
+        }
+        EXPECT_TRUE(Shows(at(2.6f, 0), kClear));
+        EXPECT_TRUE(Shows(at(0, -2.6f), kClear));
+    }
+}
+
 TEST(RenderTest, ShapesReachingIntoThePictureFromOutsideItAreDrawn) {
     // Centres well outside the picture, edges a few pixels inside it.
     Picture p([](Scene& s) {

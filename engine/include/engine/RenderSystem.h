@@ -220,6 +220,12 @@ private:
     /// + y `up` maps to output pixels, sampling it for each pixel, tinted; false if it cannot.
     bool Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up, float e,
                   SDL_Color tint);
+    /// Software renderer: draws the convex local polygon `local` through the map `origin` + x
+    /// `across` + y `up` to output pixels, showing `made` tiled `tiling` copies a local unit from
+    /// (minX, maxY) and moved by `offset`, tinted, sampling it for each pixel; false if it cannot.
+    bool ResamplePolygon(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
+                         const std::vector<Vector2>& local, Vector2 tiling, Vector2 offset, float minX, float maxY,
+                         SDL_Color tint);
     /// True when the renderer's shape lies wholly outside the picture.
     bool OutsidePicture(const Renderer& r, const View& view) const;
     void ForgetNamedTextures();

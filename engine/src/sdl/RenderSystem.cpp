@@ -604,6 +604,13 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
         }
     };
 
+    // A turned shape of one colour: the software renderer would sample and blend every pixel of
+    // each triangle's bounding box; its pixels are sampled here once and copied in one go.
+    const bool turned = software_ && !Upright(map) && flat.r == flatTop.r && flat.g == flatTop.g &&
+                        flat.b == flatTop.b && flat.a == flatTop.a && PolygonTriangulator::IsConvex(local);
+    if (turned && ResamplePolygon(made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, local, tiling, offset, minX, maxY, flat)) {
+        // The outline's fringe follows below.
+    } else {
     batch_->Use(texture->texture);
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
@@ -693,6 +700,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                           local[static_cast<size_t>(triangles_[t + 2])]});
             piecesOf(edge_);
         }
+    }
     }
     if (!fringe || !antialias_ || (r.shape == Shape::Box && Upright(map))) return true;
 
@@ -939,6 +947,85 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
             // Clamped: the ends of the run may round a hair outside the texture.
             const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1);
             const int tv = std::clamp(static_cast<int>(v0 + dv * static_cast<float>(x)), 0, made.height - 1);
+            uint32_t texel = (*texels)[static_cast<size_t>(tv * made.width + tu)];
+            if (!white && texel) texel = Packed(Tinted(texel, tint));
+            out[x] = texel;
+        }
+    }
+    const SDL_Rect area{0, 0, w, h};
+    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
+    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), w * 4);
+    batch_->Copy(scratch_, area, {left, top, w, h});
+    return true;
+}
+
+bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
+                                   const std::vector<Vector2>& local, Vector2 tiling, Vector2 offset, float minX,
+                                   float maxY, SDL_Color tint) {
+    const Affine map{across.x, across.y, up.x, up.y, origin.x, origin.y};
+    const float det = map.ax * map.by - map.bx * map.ay;
+    if (std::abs(det) < 1e-6f || tint.a == 0) return true;  // edge-on or clear: nothing shows
+    pixels_.clear();
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (const Vector2& p : local) {
+        const PixelPoint q = map(p);
+        pixels_.push_back(q);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
+    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
+    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0) return true;
+    if (!scratch_ || w > scratchWidth_ || h > scratchHeight_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(w, scratchWidth_);
+        scratchHeight_ = std::max(h, scratchHeight_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
+                                     scratchHeight_);
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
+    }
+    const std::vector<uint32_t>* texels = &made.argb;
+    bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (!white && TintedTexture(made, tint, &texels)) white = true;
+    const float texW = static_cast<float>(made.width), texH = static_cast<float>(made.height);
+    // Output pixel (px, py) is local point ((by px' - bx py') / det, (ax py' - ay px') / det) with
+    // px' = px - cx, py' = py - cy; texture units u across from the left of the bounds and v down
+    // from their top, in copies.
+    const float dlx = map.by / det, dly = -map.ay / det;  // local units per pixel to the right
+    const float du = dlx * tiling.x, dv = -dly * tiling.y;
+    const size_t n = pixels_.size();
+    for (int row = 0; row < h; ++row) {
+        uint32_t* out = &scratchPixels_[static_cast<size_t>(row) * static_cast<size_t>(w)];
+        // The columns whose pixel centres the convex shape covers in this row.
+        const float y = static_cast<float>(top + row) + 0.5f;
+        float from = 1e30f, to = -1e30f;
+        for (size_t k = 0; k < n; ++k) {
+            const PixelPoint& a = pixels_[k];
+            const PixelPoint& b = pixels_[(k + 1) % n];
+            if ((a.y <= y) == (b.y <= y)) continue;
+            const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        const int c0 = std::clamp(static_cast<int>(std::ceil(from - 0.5f)) - left, 0, w);
+        const int c1 = std::clamp(static_cast<int>(std::ceil(to - 0.5f)) - left, c0, w);
+        std::fill(out, out + c0, 0u);
+        std::fill(out + c1, out + w, 0u);
+        if (c1 <= c0) continue;
+        const float px = static_cast<float>(left + c0) + 0.5f - map.cx, py = y - map.cy;
+        const float lx = (map.by * px - map.bx * py) / det, ly = (map.ax * py - map.ay * px) / det;
+        float u = (lx - minX) * tiling.x + offset.x;
+        float v = (maxY - ly) * tiling.y - offset.y;
+        for (int x = c0; x < c1; ++x, u += du, v += dv) {
+            const int tu = std::clamp(static_cast<int>((u - std::floor(u)) * texW), 0, made.width - 1);
+            const int tv = std::clamp(static_cast<int>((v - std::floor(v)) * texH), 0, made.height - 1);
             uint32_t texel = (*texels)[static_cast<size_t>(tv * made.width + tu)];
             if (!white && texel) texel = Packed(Tinted(texel, tint));
             out[x] = texel;
