@@ -198,10 +198,11 @@ void BM_GamePlayFrameAndDraw540x960(benchmark::State& state) {
 BENCHMARK(BM_GamePlayFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
 
 /// The worst frame of a start as a player meets it, with the software renderer at 540 x 960
-/// (Arg 540) or 1080 x 1920 (Arg 1080): a second of the main menu, then eight seconds of a run
+/// (first Arg 540) or 1080 x 1920 (1080): a second of the main menu, then eight seconds of a run
 /// the autopilot plays, which brings the first walls, gems and the first level's end. Each
 /// frame is the engine's frame and the drawing; the first frame of the menu, which makes every
-/// label, is not counted. The time of an iteration is its slowest frame.
+/// label, is not counted. The time of an iteration is its slowest frame. With a second Arg of 1
+/// textures are painted ahead between frames on the one thread, as in the browser.
 void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
     engine::Log::SetConsole(false);
     const int width = static_cast<int>(state.range(0));
@@ -210,6 +211,7 @@ void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
         twinfall::RegisterArt(runner.services());
         twinfall::RegisterScenes(runner.engine());
         engine::SdlOffscreen picture(width, width * 16 / 9);
+        picture.renderSystem().PaintAheadBetweenFrames(state.range(1) == 1);
         double worst = 0;
         long frames = 0;
         const auto frame = [&] {
@@ -227,7 +229,7 @@ void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
         state.SetIterationTime(worst);
     }
 }
-BENCHMARK(BM_WorstFrameOfMenuAndRun)->Arg(540)->Arg(1080)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFrameOfMenuAndRun)->ArgNames({"width", "between_frames"})->ArgsProduct({{540, 1080}, {0, 1}})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// A label drawn for the first time: shaping, glyphs, strokes, compositing.
 void BM_StruckLabelFirstDraw(benchmark::State& state) {

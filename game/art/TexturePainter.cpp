@@ -441,7 +441,9 @@ void TexturePainter::AddAll(engine::TextureLibrary& library) {
     library.AddRows("earth", &EarthRows, kEarthAspect);
     library.PaintAhead("earth", kEarthPictureHeights);
     library.Add("plus", &PlusPattern);
+    library.PaintAhead("plus", kPatternPictureHeights);
     library.Add("minus", &MinusPattern);
+    library.PaintAhead("minus", kPatternPictureHeights);
     library.Add("gem", &Gem);
     library.Add("round-gem", &RoundGem);
     library.Add("burst", &Burst);

@@ -23,6 +23,8 @@ public:
     /// field's camera, which frames 17.8 units from the top of the picture to its bottom. The
     /// earth is painted ahead at this size, since at a large window it takes several frames.
     static constexpr float kEarthPictureHeights = 4.0f / 17.8f;
+    /// One copy of the plus and minus patterns across, in picture heights: one unit of the field.
+    static constexpr float kPatternPictureHeights = 1.0f / 17.8f;
 
     /// Every texture the game names, added to `library`.
     static void AddAll(engine::TextureLibrary& library);

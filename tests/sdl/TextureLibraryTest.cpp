@@ -130,9 +130,12 @@ TEST(TextureLibraryTest, APaintedTextureIsAskedForAtAboutTheSizeItIsDrawnAndAnUn
     EXPECT_EQ(flat, (Rgba{255, 0, 0, 255}));
 }
 
-TEST(TextureLibraryTest, ATexturePaintedAheadIsReadyAtTheSizeItIsDrawnBeforeItFirstShows) {
+class PaintAheadTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PaintAheadTest, ATexturePaintedAheadIsReadyAtTheSizeItIsDrawnBeforeItFirstShows) {
     // A wall texture one copy of which is four units across: under a camera framing 17.8 units
-    // high, 4 / 17.8 of the picture's height. It is painted while a scene without walls is shown.
+    // high, 4 / 17.8 of the picture's height. It is painted while a scene without walls is shown,
+    // on a second thread or (as in the browser) a few rows a frame.
     std::mutex asked;
     std::vector<int> widths;
     int rows = 0;
@@ -167,6 +170,7 @@ TEST(TextureLibraryTest, ATexturePaintedAheadIsReadyAtTheSizeItIsDrawnBeforeItFi
     runner.Load("Empty");
     runner.Frame();
     SdlOffscreen picture(540, 960);
+    picture.renderSystem().PaintAheadBetweenFrames(GetParam());
     picture.Draw(runner.scene());
     for (int frame = 0; frame < 1000 && picture.renderSystem().stats().paintingAhead > 0; ++frame) {
         picture.Draw(runner.scene());
@@ -186,6 +190,9 @@ TEST(TextureLibraryTest, ATexturePaintedAheadIsReadyAtTheSizeItIsDrawnBeforeItFi
     EXPECT_EQ(widths.size(), 1u) << "painted again as it was drawn";
     EXPECT_EQ(picture.Pixel(5 * 54, static_cast<int>((17.8f - 6) * 54)), (Rgba{0, 255, 0, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Where, PaintAheadTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "betweenFrames" : "onASecondThread"; });
 
 TEST(TextureLibraryTest, APartThatInheritsAlphaFlashesWithItsParent) {
     Renderer* parentLook = nullptr;

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Platform.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -96,6 +97,9 @@ public:
     void SetAntialias(bool on) { antialias_ = on; }
     /// Forgets every texture made so far (the renderer lost them).
     void ReleaseTextures();
+    /// Paints textures ahead a few rows a frame on this thread, as in the browser, instead of on
+    /// a second thread (where there are threads, the default).
+    void PaintAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on || !platform::kHasThreads; }
     const RenderStats& stats() const { return stats_; }
 
 private:
@@ -257,6 +261,7 @@ private:
     /// The picture height and library revision the paintings ahead were started for.
     int aheadHeight_ = 0;
     uint64_t aheadRevision_ = 0;
+    bool aheadBetweenFrames_ = !platform::kHasThreads;
     // Working lists kept between frames.
     std::vector<Item> items_;
     std::vector<Element> elements_;

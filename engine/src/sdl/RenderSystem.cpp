@@ -1495,7 +1495,7 @@ void RenderSystem::PaintAhead(int pictureHeight) {
             auto p = std::make_unique<AheadPainting>();
             p->name = a.name;
             p->width = width;
-            if constexpr (platform::kHasThreads) {
+            if (!aheadBetweenFrames_) {
                 p->done = platform::Background(
                     [painting = library_->Start(a.name, width)]() mutable {
                         painting.Continue(1 << 30);
