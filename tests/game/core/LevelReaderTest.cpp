@@ -171,8 +171,7 @@ TEST(LevelReaderTest, TheCornersOfJsonAreReadAsAGeneralReaderReadsThem) {
         R"( {"blocks" : [ { "X" : 1 , "Y" : 2 } ] } )",
         "{\"blocks\":[{\"X\":1}]}\n\r\t ",
         R"({"blocks":[{"X":1}]}x)",
-        R"({"blocks":[{"X":1}]})"
-        R"({})",
+        R"({"blocks":[{"X":1}]}{})",
         R"({"blocks":[{"X":1}])",
         R"({"blocks":[{"X":tru}]})",
         R"({"blocks":[{"X":nul}]})",
