@@ -144,6 +144,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) return r;
             if (v->empty()) return r.error = "--screenshot needs a file name", r;
             o.screenshot = *v;
+        } else if (a == "--frame-log") {
+            const std::string* v = value("a file name");
+            if (!v) return r;
+            if (v->empty()) return r.error = "--frame-log needs a file name", r;
+            o.frameLog = *v;
         } else if (a == "--after") {
             const std::string* v = value("a number of seconds");
             if (!v) return r;
@@ -166,16 +171,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.checkLevels) {
         mode = "--check-levels";
         unused = {"--headless", "--autoplay", "--frames", "--seconds", "--after", "--screenshot", "--scene",
-                  "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh"};
+                  "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh", "--frame-log"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log"};
     } else if (o.headless && o.autoplay) {
         mode = "--headless --autoplay";
-        unused = {"--frames", "--data-dir", "--scene", "--after", "--size", "--fullscreen", "--offline", "--lang"};
+        unused = {"--frames", "--data-dir", "--scene", "--after", "--size", "--fullscreen", "--offline", "--lang",
+                  "--frame-log"};
     } else if (o.headless) {
         mode = "--headless";
-        unused = {"--after", "--size", "--fullscreen"};
+        unused = {"--after", "--size", "--fullscreen", "--frame-log"};
     } else {
         mode = "a window";
         unused = {"--after"};
@@ -198,6 +204,7 @@ void PrintUsage(std::ostream& out) {
            "  --fullscreen           play full screen\n"
            "  --size WxH             window size in pixels (540x960 by default)\n"
            "  --refresh N            N frames a second: the window without vsync, headless runs' frame time\n"
+           "  --frame-log FILE       window: write each frame's index and milliseconds to FILE, a line each\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first (at most 86400)\n"
            "  --seed S               seed of the random source\n"

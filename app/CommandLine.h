@@ -32,6 +32,8 @@ struct Options {
     /// Frames a second (--refresh): the window's pace, with vsync off, and the headless frame
     /// time; 0 keeps the display's rate and the headless runs' own.
     int refresh = 0;
+    /// Window: a file to write one line per frame to, "INDEX MILLISECONDS".
+    std::string frameLog;
     // Offscreen screenshot.
     std::string screenshot;
     double after = 0.0;

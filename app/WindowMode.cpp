@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -80,6 +81,21 @@ int RunWindow(const Options& options) {
     wo.framesPerSecond = options.refresh;
     wo.fonts = Fonts();
     if constexpr (engine::platform::kWeb) return RunInPage(options, std::move(wo));
+    std::FILE* frameLog = nullptr;
+    if (!options.frameLog.empty()) {
+        frameLog = std::fopen(options.frameLog.c_str(), "w");
+        if (!frameLog) {
+            std::cerr << "twinfall: cannot write " << options.frameLog << "\n";
+            return 2;
+        }
+        wo.frameDone = [frameLog](long frame, double ms) { std::fprintf(frameLog, "%ld %.3f\n", frame, ms); };
+    }
+    const struct CloseLog {
+        std::FILE* file;
+        ~CloseLog() {
+            if (file) std::fclose(file);
+        }
+    } closeLog{frameLog};
     engine::SdlWindowRunner runner(wo);
     if (!runner.ok()) {
         std::cerr << "twinfall: " << runner.error() << "\n";

@@ -6,11 +6,14 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "art/Art.h"
+#include "autopilot/Autopilot.h"
 #include "core/GameController.h"
 #include "engine/Headless.h"
 #include "engine/Physics2D.h"
@@ -63,6 +66,24 @@ void BM_DemoFrameAndDraw540x960(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DemoFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
+
+/// Drawing only: the main menu standing still at 540 x 960 (Arg 540) or 1080 x 1920 (Arg 1080),
+/// every label from the cache.
+void BM_MenuDraw(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const int width = static_cast<int>(state.range(0));
+    engine::HeadlessRunner runner;
+    twinfall::RegisterArt(runner.services());
+    twinfall::RegisterScenes(runner.engine());
+    runner.Load(twinfall::kFirstScene);
+    runner.Seconds(1.0);
+    engine::SdlOffscreen picture(width, width * 16 / 9);
+    picture.Draw(runner.scene());
+    picture.Draw(runner.scene());
+    for (auto _ : state) picture.Draw(runner.scene());
+    ReportDrawing(state, picture);
+}
+BENCHMARK(BM_MenuDraw)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 /// The game scene with a full field of 39 blocks laid over the screen in rows of three.
 struct FullField {
@@ -175,6 +196,40 @@ void BM_GamePlayFrameAndDraw540x960(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GamePlayFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
+
+/// The worst frame of a start as a player meets it, with the software renderer at 540 x 960
+/// (first Arg 540) or 1080 x 1920 (1080): a second of the main menu, then eight seconds of a run
+/// the autopilot plays, which brings the first walls, gems and the first level's end. Each
+/// frame is the engine's frame and the drawing; the first frame of the menu, which makes every
+/// label, is not counted. The time of an iteration is its slowest frame. With a second Arg of 1
+/// textures are painted ahead between frames on the one thread, as in the browser.
+void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const int width = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        engine::HeadlessRunner runner;
+        twinfall::RegisterArt(runner.services());
+        twinfall::RegisterScenes(runner.engine());
+        engine::SdlOffscreen picture(width, width * 16 / 9);
+        picture.renderSystem().PaintAheadBetweenFrames(state.range(1) == 1);
+        double worst = 0;
+        long frames = 0;
+        const auto frame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            runner.Frame();
+            picture.Draw(runner.scene());
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (frames++ > 0) worst = std::max(worst, took);
+        };
+        runner.Load(twinfall::kFirstScene);
+        for (int i = 0; i < 60; ++i) frame();
+        runner.Load("GameScene");
+        twinfall::Autopilot::Follow(runner.scene(), twinfall::Autopilot::Settings{});
+        for (int i = 0; i < 8 * 60; ++i) frame();
+        state.SetIterationTime(worst);
+    }
+}
+BENCHMARK(BM_WorstFrameOfMenuAndRun)->ArgNames({"width", "between_frames"})->ArgsProduct({{540, 1080}, {0, 1}})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// A label drawn for the first time: shaping, glyphs, strokes, compositing.
 void BM_StruckLabelFirstDraw(benchmark::State& state) {

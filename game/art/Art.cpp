@@ -1,8 +1,5 @@
 #include "art/Art.h"
 
-#include <future>
-#include <vector>
-
 #include "art/SoundSynth.h"
 #include "art/TexturePainter.h"
 #include "engine/Platform.h"
@@ -22,17 +19,13 @@ engine::TextureLibrary& ArtTextures() {
 
 void RegisterArt(engine::Services& services) {
     // The sounds, the music above all, take longest to make: they are made on a second thread
-    // while this one paints the textures (where there are threads), and handed to the audio
-    // device here.
-    std::future<std::vector<engine::AudioClip>> sounds;
-    if (services.audio) sounds = engine::platform::Background(&SoundSynth::All);
+    // (where there are threads), and the audio device takes them when it first needs them, so
+    // the first frame does not wait for them.
+    if (services.audio) services.audio->AddClipsLater(engine::platform::Background(&SoundSynth::All));
     if (!services.textures) {
         services.textures = &ArtTextures();
     } else {
         TexturePainter::AddAll(*services.textures);
-    }
-    if (services.audio) {
-        for (const engine::AudioClip& clip : sounds.get()) services.audio->AddClip(clip);
     }
 }
 

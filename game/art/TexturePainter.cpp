@@ -73,6 +73,16 @@ float Noise(float x, float y, int period, uint32_t seed) {
     return top + (bottom - top) * sy;
 }
 
+/// Rows row0 up to row1 of a texture `width` across, into `out`.
+template <class F>
+void PaintRows2D(int width, int row0, int row1, uint32_t* out, F&& pixel) {
+    for (int y = row0; y < row1; ++y) {
+        for (int x = 0; x < width; ++x) {
+            *out++ = Pack(pixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+        }
+    }
+}
+
 template <class F>
 TextureImage Paint2D(int width, int height, F&& pixel) {
     TextureImage image{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height))};
@@ -196,10 +206,16 @@ TextureImage TexturePainter::Horns(int width, int height) {
 }
 
 TextureImage TexturePainter::Earth(int width, int height) {
+    TextureImage image{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height))};
+    EarthRows(width, height, 0, height, image.pixels.data());
+    return image;
+}
+
+void TexturePainter::EarthRows(int width, int /*height*/, int row0, int row1, uint32_t* rows) {
     // Four units across, twelve down: `unit` pixels a world unit.
     const float w = static_cast<float>(width);
     const float unit = w / 4.0f;
-    return Paint2D(width, height, [&](float x, float y) {
+    PaintRows2D(width, row0, row1, rows, [&](float x, float y) {
         const float ux = x / unit, uy = y / unit;  // world units from the top-left corner
         // Grass: a band of 0.3 units with a wavy lower edge and a bright top.
         const float wave = 0.30f + 0.05f * std::sin(ux * 2.0f * kPi * 3.0f) +
@@ -422,9 +438,12 @@ void TexturePainter::AddAll(engine::TextureLibrary& library) {
     library.Add("demon", &Demon);
     library.Add("halo", &Halo, 1.0f / 3.0f);
     library.Add("horns", &Horns, 0.5f);
-    library.Add("earth", &Earth, kEarthAspect);
+    library.AddRows("earth", &EarthRows, kEarthAspect);
+    library.PaintAhead("earth", kEarthPictureHeights);
     library.Add("plus", &PlusPattern);
+    library.PaintAhead("plus", kPatternPictureHeights);
     library.Add("minus", &MinusPattern);
+    library.PaintAhead("minus", kPatternPictureHeights);
     library.Add("gem", &Gem);
     library.Add("round-gem", &RoundGem);
     library.Add("burst", &Burst);

@@ -233,16 +233,17 @@ std::vector<LevelBlocks> GameController::ReadLevelText(std::string_view text) {
     RootObject root = RootObject::FromJson(wrapped);
     // 7.2 to 7.4
     std::vector<LevelBlocks> levels;
-    LevelBlocks level;
-    for (BaseBlock& block : root.blocks) {
-        if (block.Type == "NewLevel") {
-            levels.push_back(std::move(level));
-            level = {};
-            continue;
-        }
-        level.push_back(std::move(block));
+    auto first = root.blocks.begin();
+    for (auto it = first; it != root.blocks.end(); ++it) {
+        if (it->Type != "NewLevel") continue;
+        levels.emplace_back(std::make_move_iterator(first), std::make_move_iterator(it));
+        first = it + 1;
     }
-    if (!level.empty()) levels.push_back(std::move(level));
+    if (first == root.blocks.begin()) {
+        if (!root.blocks.empty()) levels.push_back(std::move(root.blocks));
+    } else if (first != root.blocks.end()) {
+        levels.emplace_back(std::make_move_iterator(first), std::make_move_iterator(root.blocks.end()));
+    }
 
     // What the spawner relies on: a level that broke it would stall the run or place nothing.
     if (levels.empty()) throw std::invalid_argument("it holds no block records");

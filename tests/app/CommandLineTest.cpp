@@ -24,6 +24,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(window.options.height, 1280);
     EXPECT_TRUE(window.options.fullscreen);
     EXPECT_EQ(window.options.refresh, 144);
+    EXPECT_EQ(ParseCommandLine({"--frame-log", "frames.txt"}).options.frameLog, "frames.txt");
     const auto picture = ParseCommandLine({"--screenshot", "a.png", "--after", "2.5", "--scene", "GameScene"});
     ASSERT_EQ(picture.error, "");
     EXPECT_EQ(picture.options.screenshot, "a.png");
@@ -36,6 +37,7 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--frames", "1.5"},  {"--frames", "-3"},   {"--size", "540"},    {"--size", "10x10"},
         {"--seed", "x"},      {"--data-dir", ""},   {"--after", "soon"},  {"headless"},
         {"--refresh", "0"},   {"--refresh", "59.9"}, {"--refresh"},
+        {"--frame-log"},      {"--frame-log", ""},
         // Numbers that never end a run, or are not written plainly.
         {"--headless", "--seconds", "inf"},      {"--headless", "--seconds", "1e308"},
         {"--headless", "--seconds", "86400.5"},  {"--headless", "--seconds", "nan"},

@@ -98,6 +98,17 @@ TEST(ArtTest, EveryTextureAndSoundTheGameSceneNamesIsRegistered) {
     }
 }
 
+TEST(ArtTest, EarthPaintedAFewRowsAtATimeIsEarthPaintedWhole) {
+    // The browser paints it between frames, in runs of rows of any length.
+    const TextureImage whole = TexturePainter::Earth(40, 120);
+    std::vector<uint32_t> parts(whole.pixels.size());
+    for (int row = 0, run = 1; row < 120; row += run, run = run % 7 + 1) {
+        const int end = std::min(120, row + run);
+        TexturePainter::EarthRows(40, 120, row, end, parts.data() + static_cast<ptrdiff_t>(row) * 40);
+    }
+    EXPECT_EQ(parts, whole.pixels);
+}
+
 TEST(ArtTest, TexturesComeAtTheSizeAskedAndCutTexturesHaveColourToTheirEdges) {
     const TextureLibrary& library = twinfall::ArtTextures();
     for (const std::string& name : TexturePainter::Names()) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -145,6 +146,26 @@ TEST(AudioTest, OpeningLaterKeepsWhatWasStartedBefore) {
     audio.OpenNow();
     ASSERT_TRUE(audio.open());
     EXPECT_TRUE(audio.IsPlaying(v));
+}
+
+TEST(AudioTest, ClipsStillBeingMadeAreWaitedForOnlyWhenTheDeviceOpens) {
+    // The game starts its music before the clips are made; the first frame must not wait.
+    SdlAudio audio(SdlAudio::Open::Later);
+    bool made = false;
+    audio.AddClipsLater(std::async(std::launch::deferred, [&made] {
+        made = true;
+        return std::vector<AudioClip>{Tone("music", 1.0)};
+    }));
+    LogCapture log;
+    const int v = audio.NewVoice();
+    audio.Play(v, "music", true, 1.0f);
+    EXPECT_FALSE(made) << "starting a voice waited for the clips";
+    EXPECT_TRUE(audio.IsPlaying(v));
+    audio.OpenNow();
+    ASSERT_TRUE(audio.open());
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(audio.IsPlaying(v)) << "the music started before the clips came is not sounding";
+    EXPECT_EQ(LinesStartingWith(log, "No sound clip"), 0);
 }
 
 }  // namespace

@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.39f, 0.39f, 0.39f, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/// Where a texture drawn at its own size lands: its top-left corner on a whole pixel.
+/// Where a texture drawn at its own width lands: its top-left corner on a whole pixel.
 struct CopyCase {
     const char* name;
     Vector2 tiling;
@@ -413,18 +413,20 @@ struct CopyCase {
     Color tint;
     /// Frames drawn before looking: a steady tint is made into the texture after the first.
     int frames;
+    /// Pixels down the quad: other than 128, each row shows the texture row under its centre.
+    int height = 128;
 };
 
 class CopyTest : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(CopyTest, ATextureAtItsOwnSizeShowsEachOfItsPixelsOverWhatIsBehind) {
+TEST_P(CopyTest, ATextureAtItsOwnWidthShowsEachOfItsPixelsOverWhatIsBehind) {
     // The back end's sparse stars, 128 pixels a copy, over a red sky: every pixel of the quad is
     // its texel, tinted, blended over red; clear texels leave the red as it was.
     const CopyCase& c = GetParam();
     const Pixels stars = ProceduralTextures::Make("stars");
     ASSERT_EQ(stars.width, 128);
     const int copies = static_cast<int>(c.tiling.x);
-    const int left = 100, top = 300, width = 128 * copies, height = 128;
+    const int left = 100, top = 300, width = 128 * copies, height = c.height;
     Picture p([&](Scene& s) {
         StandardCamera(s);
         Shape2D(s, Shape::Box, {5, 8.9f, 0}, {10, 17.8f, 1}, kRed, -1);
@@ -445,7 +447,9 @@ TEST_P(CopyTest, ATextureAtItsOwnSizeShowsEachOfItsPixelsOverWhatIsBehind) {
             float r = 1, g = 0, b = 0;
             if (x >= left && x < left + width && y >= top && y < top + height) {
                 const int tx = ((x - left + shiftX) % 128 + 128) % 128;
-                const int ty = ((y - top + shiftY) % 128 + 128) % 128;
+                const int row = std::min(127, static_cast<int>((static_cast<float>(y - top) + 0.5f) * 128.0f /
+                                                               static_cast<float>(height)));
+                const int ty = ((row + shiftY) % 128 + 128) % 128;
                 const uint32_t texel = stars.argb[static_cast<size_t>(ty * 128 + tx)];
                 const float a = static_cast<float>(texel >> 24) / 255.0f * c.tint.a;
                 const auto channel = [&](int shift, float tint, float under) {
@@ -468,7 +472,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CopyCase{"oneCopy", {1, 1}, {0, 0}, {1, 1, 1, 1}, 1},
                       CopyCase{"shiftedCopies", {2, 1}, {0.25f, 0.5f}, {1, 1, 1, 1}, 1},
                       CopyCase{"tintedAsDrawn", {2, 1}, {0.25f, 0}, {0.4f, 1, 0.7f, 0.6f}, 1},
-                      CopyCase{"tintMadeOnce", {2, 1}, {0.25f, 0}, {0.4f, 1, 0.7f, 0.6f}, 3}),
+                      CopyCase{"tintMadeOnce", {2, 1}, {0.25f, 0}, {0.4f, 1, 0.7f, 0.6f}, 3},
+                      CopyCase{"stretchedDown", {2, 1}, {0.25f, 0}, {1, 1, 1, 0.8f}, 3, 144},
+                      CopyCase{"squeezedUp", {1, 1}, {0, 0}, {1, 1, 1, 1}, 1, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderTest, TurnedTexturedDiscsInOneFrameEachShowTheirOwnTint) {
@@ -492,6 +498,40 @@ TEST(RenderTest, TurnedTexturedDiscsInOneFrameEachShowTheirOwnTint) {
     // The corners of the turned square the disc is cut from stay clear.
     EXPECT_TRUE(Shows(p.AtWorld({3 + 1.4f, 9 + 1.4f}), kBlue));
     EXPECT_TRUE(Shows(p.AtWorld({7 - 1.4f, 9 - 1.4f}), kBlue));
+}
+
+TEST(RenderTest, ATurnedTexturedShapeShowsItsTextureTurnedWithIt) {
+    // Quarters red, green over blue, white, on a 4 x 4 box, tiled twice across and down, turned
+    // by each angle; a piece of the shape lies where its local point turns to.
+    TextureLibrary library;
+    library.Add("quarters", TextureImage{2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}});
+    for (const float angle : {90.0f, 30.0f, -135.0f}) {
+        SCOPED_TRACE(angle);
+        Picture p([&](Scene& s) {
+            s.services().textures = &library;
+            StandardCamera(s);
+            Renderer& box = Shape2D(s, Shape::Box, {5, 9, 0}, {4, 4, 1}, {1, 1, 1, 1});
+            box.material.texture = "quarters";
+            box.material.mainTextureScale = {2, 2};
+            box.transform().setEulerAngles({0, 0, angle});
+        });
+        const float turn = angle * 3.14159265f / 180.0f;
+        const auto at = [&](float x, float y) {
+            return p.AtWorld({5 + x * std::cos(turn) - y * std::sin(turn), 9 + x * std::sin(turn) + y * std::cos(turn)});
+        };
+        // Texels of 0.5 local units: the top-left one of each copy is red, the one right of it
+        // green, the ones under them blue and white.
+        for (const float cx : {-1.0f, 1.0f}) {
+            for (const float cy : {-1.0f, 1.0f}) {
+                EXPECT_TRUE(Shows(at(cx - 0.5f, cy + 0.5f), kRed)) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx + 0.5f, cy + 0.5f), {0, 1, 0, 1})) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx - 0.5f, cy - 0.5f), kBlue)) << cx << ", " << cy;
+                EXPECT_TRUE(Shows(at(cx + 0.5f, cy - 0.5f), {1, 1, 1, 1})) << cx << ", " << cy;
+            }
+        }
+        EXPECT_TRUE(Shows(at(2.6f, 0), kClear));
+        EXPECT_TRUE(Shows(at(0, -2.6f), kClear));
+    }
 }
 
 TEST(RenderTest, ShapesReachingIntoThePictureFromOutsideItAreDrawn) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
+#include "engine/RenderSystem.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/SdlOffscreen.h"
@@ -126,6 +129,70 @@ TEST(TextureLibraryTest, APaintedTextureIsAskedForAtAboutTheSizeItIsDrawnAndAnUn
     const Rgba flat = picture.Pixel(7 * 54, static_cast<int>((17.8f - 9) * 54));
     EXPECT_EQ(flat, (Rgba{255, 0, 0, 255}));
 }
+
+class PaintAheadTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PaintAheadTest, ATexturePaintedAheadIsReadyAtTheSizeItIsDrawnBeforeItFirstShows) {
+    // A wall texture one copy of which is four units across: under a camera framing 17.8 units
+    // high, 4 / 17.8 of the picture's height. It is painted while a scene without walls is shown,
+    // on a second thread or (as in the browser) a few rows a frame.
+    std::mutex asked;
+    std::vector<int> widths;
+    int rows = 0;
+    HeadlessRunner runner;
+    TextureLibrary library;
+    runner.services().textures = &library;
+    library.AddRows("wall", [&](int w, int, int row0, int row1, uint32_t* out) {
+        std::fill(out, out + static_cast<ptrdiff_t>(row1 - row0) * w, kGreen);
+        const std::lock_guard<std::mutex> lock(asked);
+        if (row0 == 0) widths.push_back(w);
+        rows += row1 - row0;
+    }, 2.0f);
+    library.PaintAhead("wall", 4.0f / 17.8f);
+    const auto camera = [](Scene& s) {
+        GameObject& cam = s.CreateObject("Camera");
+        cam.transform().setPosition({5, 8.9f, -10});
+        cam.AddComponent<Camera>().clearColor = {0, 0, 0, 1};
+    };
+    runner.engine().RegisterScene("Empty", camera);
+    runner.engine().RegisterScene("Wall", [camera](Scene& s) {
+        camera(s);
+        GameObject& o = s.CreateObject("Wall");
+        o.transform().setPosition({5, 6, 0});
+        auto& outline = o.AddComponent<Outline>();
+        outline.points = {{-4, -2}, {-4, 2}, {4, 2}, {4, -2}};
+        auto& r = o.AddComponent<Renderer>();
+        r.shape = Shape::Outline;
+        r.material.texture = "wall";
+        r.material.mainTextureScale = {0.25f, 0.125f};
+    });
+    Log::SetConsole(false);
+    runner.Load("Empty");
+    runner.Frame();
+    SdlOffscreen picture(540, 960);
+    picture.renderSystem().PaintAheadBetweenFrames(GetParam());
+    picture.Draw(runner.scene());
+    for (int frame = 0; frame < 1000 && picture.renderSystem().stats().paintingAhead > 0; ++frame) {
+        picture.Draw(runner.scene());
+    }
+    ASSERT_EQ(picture.renderSystem().stats().paintingAhead, 0);
+    {
+        const std::lock_guard<std::mutex> lock(asked);
+        ASSERT_EQ(widths, std::vector<int>{216});  // 4 x 960 / 17.8 = 215.7 pixels
+        EXPECT_EQ(rows, 432);
+    }
+    // Long after it was painted (unused textures are forgotten after a while), the wall comes.
+    for (int frame = 0; frame < 1300; ++frame) picture.Draw(runner.scene());
+    runner.Load("Wall");
+    runner.Frame();
+    picture.Draw(runner.scene());
+    const std::lock_guard<std::mutex> lock(asked);
+    EXPECT_EQ(widths.size(), 1u) << "painted again as it was drawn";
+    EXPECT_EQ(picture.Pixel(5 * 54, static_cast<int>((17.8f - 6) * 54)), (Rgba{0, 255, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, PaintAheadTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "betweenFrames" : "onASecondThread"; });
 
 TEST(TextureLibraryTest, APartThatInheritsAlphaFlashesWithItsParent) {
     Renderer* parentLook = nullptr;

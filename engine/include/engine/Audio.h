@@ -3,6 +3,7 @@
 // game synthesises at start-up; an AudioSource plays one clip on a voice of its own.
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual void AddClip(const AudioClip& clip) = 0;
+    /// Clips still being made (on another thread, or when first asked for): a device may wait
+    /// for them until it first needs them. This one takes them at once.
+    virtual void AddClipsLater(std::future<std::vector<AudioClip>> clips) {
+        for (const AudioClip& clip : clips.get()) AddClip(clip);
+    }
     /// Starts `clip` from its beginning on `voice`, replacing what the voice played.
     virtual void Play(int voice, const std::string& clip, bool loop, float volume) = 0;
     virtual void Stop(int voice) = 0;

@@ -29,6 +29,11 @@
 // upright texture painted at the size it is drawn is copied pixel for pixel, only where it is not
 // clear; a tint drawn in two frames running is multiplied into a copy of the texture once; shapes
 // wholly outside the picture are skipped.
+//
+// Textures the library asks to have painted ahead (TextureLibrary::PaintAhead) are painted at the
+// size they will be drawn as soon as the picture's size is known: on a second thread where there
+// are threads, else a few milliseconds' worth of rows each frame. They are kept while they are
+// the size the picture wants; one drawn before its painting is done waits for the rest.
 
 #include <cstdint>
 #include <map>
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Platform.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -67,6 +73,8 @@ struct RenderStats {
     int geometryCalls = 0;
     /// Unscaled texture copies (software renderer).
     int copies = 0;
+    /// Textures being painted ahead (TextureLibrary::PaintAhead), not yet done.
+    int paintingAhead = 0;
 };
 
 class RenderSystem {
@@ -89,6 +97,9 @@ public:
     void SetAntialias(bool on) { antialias_ = on; }
     /// Forgets every texture made so far (the renderer lost them).
     void ReleaseTextures();
+    /// Paints textures ahead a few rows a frame on this thread, as in the browser, instead of on
+    /// a second thread (where there are threads, the default).
+    void PaintAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on || !platform::kHasThreads; }
     const RenderStats& stats() const { return stats_; }
 
 private:
@@ -114,7 +125,15 @@ private:
         std::vector<Tint> tints;
         /// The frame it was last asked for in.
         uint64_t lastUsed = 0;
+        /// Painted ahead for the picture's size: kept even when unused.
+        bool ahead = false;
+        /// Every pixel is opaque (software renderer only): copied, it needs no blending.
+        bool opaque = false;
+        /// Software renderer: copies of these pixels stretched to other heights, as drawn.
+        std::vector<Made> stretched;
     };
+    /// A texture being painted ahead.
+    struct AheadPainting;
     /// Which made texture: its name, the width it was painted at (0: its only size), whether it is
     /// cut to a disc, and whether it came from the game's library.
     struct MadeKey {
@@ -167,6 +186,8 @@ private:
     /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
     /// renderer, flat circles, drawn one to one).
     Made* ExactDisc(int size);
+    /// Software renderer: `made` stretched (nearest row) to `height` rows, made once and kept.
+    Made* Stretched(Made& made, int height);
     /// Makes `made` of `p`; null if there are no pixels or the renderer would not take them.
     Made* Keep(Made& made, Pixels p);
     /// Every few frames, gives back made textures unused for a while.
@@ -176,6 +197,14 @@ private:
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
     /// null for a name neither the game nor the back end knows.
     Made* Texture(std::string_view name, float drawnWidth, bool disc);
+    /// The width the game's painted texture `name` is painted at when drawn `drawnWidth` pixels
+    /// across (0 for one of fixed pixels or the back end's own).
+    int PaintedWidth(std::string_view name, float drawnWidth) const;
+    /// Starts the paintings ahead a picture `pictureHeight` pixels high wants and carries on
+    /// those under way.
+    void PaintAhead(int pictureHeight);
+    /// Keeps the finished painting `p` as the made texture `name` at `width`.
+    Made* KeepPainting(std::string_view name, int width, AheadPainting& p);
     /// Software renderer: an opaque texture kStripWidth pixels wide whose rows, `height` of them,
     /// have the colours `rowColor` gives a box's rows (0 at its top); null when too many are in use.
     template <class RowColor>
@@ -195,6 +224,12 @@ private:
     /// + y `up` maps to output pixels, sampling it for each pixel, tinted; false if it cannot.
     bool Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up, float e,
                   SDL_Color tint);
+    /// Software renderer: draws the convex local polygon `local` through the map `origin` + x
+    /// `across` + y `up` to output pixels, showing `made` tiled `tiling` copies a local unit from
+    /// (minX, maxY) and moved by `offset`, tinted, sampling it for each pixel; false if it cannot.
+    bool ResamplePolygon(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
+                         const std::vector<Vector2>& local, Vector2 tiling, Vector2 offset, float minX, float maxY,
+                         SDL_Color tint);
     /// True when the renderer's shape lies wholly outside the picture.
     bool OutsidePicture(const Renderer& r, const View& view) const;
     void ForgetNamedTextures();
@@ -222,6 +257,11 @@ private:
     std::map<MadeKey, Made, MadeLess> textures_;
     std::map<MadeKey, Made, MadeLess> icons_;
     std::unordered_set<std::string> warned_;
+    std::vector<std::unique_ptr<AheadPainting>> ahead_;
+    /// The picture height and library revision the paintings ahead were started for.
+    int aheadHeight_ = 0;
+    uint64_t aheadRevision_ = 0;
+    bool aheadBetweenFrames_ = !platform::kHasThreads;
     // Working lists kept between frames.
     std::vector<Item> items_;
     std::vector<Element> elements_;

@@ -5,6 +5,7 @@
 // goes away while playing is replaced the same way: looping voices carry on, the game never stops.
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void AddClip(const AudioClip& clip) override;
+    /// Taken when the device opens, or when a clip is played after it opened.
+    void AddClipsLater(std::future<std::vector<AudioClip>> clips) override;
     void Play(int voice, const std::string& clip, bool loop, float volume) override;
     void Stop(int voice) override;
     void Pause(int voice) override;
@@ -65,7 +68,10 @@ private:
     void CloseMixer();
     void Convert(Clip& clip);
     Voice& At(int voice);
+    /// Adds the clips handed over with AddClipsLater, waiting for them if need be.
+    void TakeLaterClips();
 
+    std::future<std::vector<AudioClip>> laterClips_;
     std::map<std::string, Clip> clips_;
     std::vector<Voice> voices_;
     std::vector<std::string> unknownClipsLogged_;

@@ -42,6 +42,10 @@ struct SdlWindowOptions {
     /// Called on the main thread after values reach the store's file (the browser copies the file
     /// to lasting storage then); empty for none.
     std::function<void()> onStoreCommitted;
+    /// Called after every frame is presented with its index (0 first) and the milliseconds from
+    /// the start of its turn of the loop to the end of its work, after presenting (the wait that
+    /// paces the loop excluded).
+    std::function<void(long frame, double milliseconds)> frameDone;
 };
 
 class SdlWindowRunner {

@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "CoverageMask.h"
 #include "GeometryBatch.h"
@@ -33,6 +35,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
+#include "engine/Platform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
@@ -40,6 +43,21 @@
 #include "engine/UI.h"
 
 namespace engine {
+
+struct RenderSystem::AheadPainting {
+    std::string name;
+    int width = 0;
+    /// Painted a few rows a frame on this thread (no threads).
+    TexturePainting painting;
+    /// Painted on a second thread.
+    std::future<TextureImage> done;
+    /// Finishes the painting now, waiting for the second thread or painting the rows left.
+    TextureImage Finish() {
+        if (done.valid()) return done.get();
+        painting.Continue(1 << 30);
+        return painting.Take();
+    }
+};
 
 struct RenderSystem::View {
     float centerX = 0, centerY = 0, halfWidth = 1, halfHeight = 1;
@@ -153,10 +171,14 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer, TextRenderer& text)
     strips_.reserve(kStrips);
 }
 
-RenderSystem::~RenderSystem() { ReleaseTextures(); }
+RenderSystem::~RenderSystem() {
+    ahead_.clear();  // waits for paintings on a second thread
+    ReleaseTextures();
+}
 
 void RenderSystem::Destroy(const Made& made) {
     if (made.texture) SDL_DestroyTexture(made.texture);
+    for (const Made& s : made.stretched) Destroy(s);
     for (const Tint& tint : made.tints) {
         if (tint.texture) SDL_DestroyTexture(tint.texture);
     }
@@ -165,6 +187,8 @@ void RenderSystem::Destroy(const Made& made) {
 void RenderSystem::ForgetNamedTextures() {
     for (const auto& [key, made] : textures_) Destroy(made);
     textures_.clear();
+    ahead_.clear();
+    aheadHeight_ = 0;
 }
 
 void RenderSystem::ReleaseTextures() {
@@ -182,6 +206,7 @@ void RenderSystem::ReleaseTextures() {
     for (const auto& [key, made] : icons_) Destroy(made);
     icons_.clear();
     ForgetNamedTextures();
+    aheadHeight_ = 0;
     text_->ClearCache();
 }
 
@@ -325,6 +350,7 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
         ForgetNamedTextures();
         libraryRevision_ = library_->revision();
     }
+    PaintAhead(bottom - top);
 
     const Camera* world = nullptr;
     const Camera* background = nullptr;
@@ -508,6 +534,13 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     const float copyHeight = -map.by / tiling.y;
     const SDL_Color flat = ToSdl(paint.At(minY));
     const SDL_Color flatTop = ToSdl(paint.At(maxY));
+    // A copy as wide as the texture but of another height (the sky's cells of stars) is copied
+    // from the texture stretched to that height once, not scaled pixel by pixel every frame.
+    if (software_ && Upright(map) && copyWidth > 0.0f && copyHeight >= 1.0f &&
+        std::abs(copyWidth - static_cast<float>(texture->width)) < 1.0f &&
+        std::abs(copyHeight - static_cast<float>(texture->height)) >= 1.0f) {
+        if (Made* stretched = Stretched(*texture, static_cast<int>(std::lround(copyHeight)))) texture = stretched;
+    }
     const bool copies = software_ && Upright(map) && copyWidth > 0.0f && copyHeight > 0.0f &&
                         std::abs(copyWidth - static_cast<float>(texture->width)) < 1.0f &&
                         std::abs(copyHeight - static_cast<float>(texture->height)) < 1.0f && flat.r == flatTop.r &&
@@ -578,6 +611,13 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
         }
     };
 
+    // A turned shape of one colour: the software renderer would sample and blend every pixel of
+    // each triangle's bounding box; its pixels are sampled here once and copied in one go.
+    const bool turned = software_ && !Upright(map) && flat.r == flatTop.r && flat.g == flatTop.g &&
+                        flat.b == flatTop.b && flat.a == flatTop.a && PolygonTriangulator::IsConvex(local);
+    if (turned && ResamplePolygon(made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, local, tiling, offset, minX, maxY, flat)) {
+        // The outline's fringe follows below.
+    } else {
     batch_->Use(texture->texture);
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
@@ -667,6 +707,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                           local[static_cast<size_t>(triangles_[t + 2])]});
             piecesOf(edge_);
         }
+    }
     }
     if (!fringe || !antialias_ || (r.shape == Shape::Box && Upright(map))) return true;
 
@@ -913,6 +954,85 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
             // Clamped: the ends of the run may round a hair outside the texture.
             const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1);
             const int tv = std::clamp(static_cast<int>(v0 + dv * static_cast<float>(x)), 0, made.height - 1);
+            uint32_t texel = (*texels)[static_cast<size_t>(tv * made.width + tu)];
+            if (!white && texel) texel = Packed(Tinted(texel, tint));
+            out[x] = texel;
+        }
+    }
+    const SDL_Rect area{0, 0, w, h};
+    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
+    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), w * 4);
+    batch_->Copy(scratch_, area, {left, top, w, h});
+    return true;
+}
+
+bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
+                                   const std::vector<Vector2>& local, Vector2 tiling, Vector2 offset, float minX,
+                                   float maxY, SDL_Color tint) {
+    const Affine map{across.x, across.y, up.x, up.y, origin.x, origin.y};
+    const float det = map.ax * map.by - map.bx * map.ay;
+    if (std::abs(det) < 1e-6f || tint.a == 0) return true;  // edge-on or clear: nothing shows
+    pixels_.clear();
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (const Vector2& p : local) {
+        const PixelPoint q = map(p);
+        pixels_.push_back(q);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
+    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
+    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0) return true;
+    if (!scratch_ || w > scratchWidth_ || h > scratchHeight_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(w, scratchWidth_);
+        scratchHeight_ = std::max(h, scratchHeight_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
+                                     scratchHeight_);
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
+    }
+    const std::vector<uint32_t>* texels = &made.argb;
+    bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (!white && TintedTexture(made, tint, &texels)) white = true;
+    const float texW = static_cast<float>(made.width), texH = static_cast<float>(made.height);
+    // Output pixel (px, py) is local point ((by px' - bx py') / det, (ax py' - ay px') / det) with
+    // px' = px - cx, py' = py - cy; texture units u across from the left of the bounds and v down
+    // from their top, in copies.
+    const float dlx = map.by / det, dly = -map.ay / det;  // local units per pixel to the right
+    const float du = dlx * tiling.x, dv = -dly * tiling.y;
+    const size_t n = pixels_.size();
+    for (int row = 0; row < h; ++row) {
+        uint32_t* out = &scratchPixels_[static_cast<size_t>(row) * static_cast<size_t>(w)];
+        // The columns whose pixel centres the convex shape covers in this row.
+        const float y = static_cast<float>(top + row) + 0.5f;
+        float from = 1e30f, to = -1e30f;
+        for (size_t k = 0; k < n; ++k) {
+            const PixelPoint& a = pixels_[k];
+            const PixelPoint& b = pixels_[(k + 1) % n];
+            if ((a.y <= y) == (b.y <= y)) continue;
+            const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        const int c0 = std::clamp(static_cast<int>(std::ceil(from - 0.5f)) - left, 0, w);
+        const int c1 = std::clamp(static_cast<int>(std::ceil(to - 0.5f)) - left, c0, w);
+        std::fill(out, out + c0, 0u);
+        std::fill(out + c1, out + w, 0u);
+        if (c1 <= c0) continue;
+        const float px = static_cast<float>(left + c0) + 0.5f - map.cx, py = y - map.cy;
+        const float lx = (map.by * px - map.bx * py) / det, ly = (map.ax * py - map.ay * px) / det;
+        float u = (lx - minX) * tiling.x + offset.x;
+        float v = (maxY - ly) * tiling.y - offset.y;
+        for (int x = c0; x < c1; ++x, u += du, v += dv) {
+            const int tu = std::clamp(static_cast<int>((u - std::floor(u)) * texW), 0, made.width - 1);
+            const int tv = std::clamp(static_cast<int>((v - std::floor(v)) * texH), 0, made.height - 1);
             uint32_t texel = (*texels)[static_cast<size_t>(tv * made.width + tu)];
             if (!white && texel) texel = Packed(Tinted(texel, tint));
             out[x] = texel;
@@ -1256,6 +1376,10 @@ void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& sourc
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
     }
+    // Opaque pixels at full alpha replace what is under them: the plain copy is many times
+    // faster than the blending one and gives the same pixels.
+    const bool replace = made.opaque && tint.a == 255;
+    if (replace) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     const int dx = x - source.x, dy = y - source.y;
     for (const PixelRect& part : made.solid) {
         const int x0 = std::max(std::max(part.x, source.x), clipLeft_ - dx);
@@ -1265,6 +1389,7 @@ void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& sourc
         if (x1 <= x0 || y1 <= y0) continue;
         batch_->Copy(texture, {x0, y0, x1 - x0, y1 - y0}, {x0 + dx, y0 + dy, x1 - x0, y1 - y0});
     }
+    if (replace) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     if (modulate) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -1305,6 +1430,30 @@ RenderSystem::Made* RenderSystem::ExactDisc(int size) {
     return Keep(exactDiscs_[size], ProceduralTextures::Disc(size));
 }
 
+RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
+    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0) return nullptr;
+    for (Made& s : made.stretched) {
+        if (s.height == height) return s.texture ? &s : nullptr;
+    }
+    // A shape that keeps changing height would make a copy every frame: a few heights are kept.
+    constexpr size_t kHeights = 4;
+    if (made.stretched.size() >= kHeights) {
+        Destroy(made.stretched.front());
+        made.stretched.erase(made.stretched.begin());
+    }
+    Pixels p{made.width, height, std::vector<uint32_t>(static_cast<size_t>(made.width) * static_cast<size_t>(height))};
+    for (int y = 0; y < height; ++y) {
+        // The texture row under the centre of each drawn row.
+        const int from = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
+                                                                    static_cast<float>(made.height) /
+                                                                    static_cast<float>(height)));
+        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(from) * made.width, made.width,
+                    p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
+    }
+    made.stretched.emplace_back();
+    return Keep(made.stretched.back(), std::move(p));
+}
+
 RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     made.lastUsed = frame_;
     if (p.empty()) return nullptr;
@@ -1313,34 +1462,107 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     made.height = p.height;
     if (software_) {
         made.solid = SolidParts(p.argb, p.width, p.height);
+        made.opaque = std::all_of(p.argb.begin(), p.argb.end(), [](uint32_t px) { return (px >> 24) == 0xFF; });
         made.tints.reserve(kTints);
     }
     made.argb = std::move(p.argb);
     return made.texture ? &made : nullptr;
 }
 
-RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
-    const bool game = library_ && library_->Has(name);
-    int width = 0;
-    if (game && library_->IsPainted(name)) {
-        // Smooth scaling hides a size a little off. The software renderer gets a painting of the
-        // size it draws, rounded up so that whole-pixel copies of a repeating texture never leave
-        // a gap, and copies it unscaled.
-        // Past kExactWidth (a texture grown on screen) the sizes are a few percent apart, as they
-        // are for smooth scaling, so a growing texture is not painted at every pixel of its growth.
-        if (software_) {
-            const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
-                                       static_cast<float>(TextureLibrary::kMaxWidth));
-            const int grain = d <= kExactWidth ? 1 : static_cast<int>(d / 32.0f);
-            width = std::clamp(static_cast<int>(std::ceil((d - 0.01f) / static_cast<float>(grain))) * grain,
-                               TextureLibrary::kMinWidth, TextureLibrary::kMaxWidth);
-        } else {
-            width = TextureLibrary::Step(drawnWidth);
+int RenderSystem::PaintedWidth(std::string_view name, float drawnWidth) const {
+    if (!library_ || !library_->IsPainted(name)) return 0;
+    // Smooth scaling hides a size a little off. The software renderer gets a painting of the
+    // size it draws, rounded up so that whole-pixel copies of a repeating texture never leave
+    // a gap, and copies it unscaled.
+    // Past kExactWidth (a texture grown on screen) the sizes are a few percent apart, as they
+    // are for smooth scaling, so a growing texture is not painted at every pixel of its growth.
+    if (!software_) return TextureLibrary::Step(drawnWidth);
+    const float d = std::clamp(drawnWidth, static_cast<float>(TextureLibrary::kMinWidth),
+                               static_cast<float>(TextureLibrary::kMaxWidth));
+    const int grain = d <= kExactWidth ? 1 : static_cast<int>(d / 32.0f);
+    return std::clamp(static_cast<int>(std::ceil((d - 0.01f) / static_cast<float>(grain))) * grain,
+                      TextureLibrary::kMinWidth, TextureLibrary::kMaxWidth);
+}
+
+RenderSystem::Made* RenderSystem::KeepPainting(std::string_view name, int width, AheadPainting& p) {
+    TextureImage image = p.Finish();
+    auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, false}, Made{});
+    if (!added) return it->second.texture ? &it->second : nullptr;
+    Made* made = Keep(it->second, Pixels{image.width, image.height, std::move(image.pixels)});
+    if (!made) WarnOnce("No texture named", name);
+    return made;
+}
+
+void RenderSystem::PaintAhead(int pictureHeight) {
+    if (!library_ || library_->ahead().empty()) return;
+    if (pictureHeight != aheadHeight_ || libraryRevision_ != aheadRevision_) {
+        aheadHeight_ = pictureHeight;
+        aheadRevision_ = libraryRevision_;
+        for (auto& [key, made] : textures_) made.ahead = false;
+        for (const TextureLibrary::Ahead& a : library_->ahead()) {
+            const int width = PaintedWidth(a.name, a.pictureHeights * static_cast<float>(pictureHeight));
+            if (auto it = textures_.find(MadeKeyView{a.name, width, false}); it != textures_.end()) {
+                it->second.ahead = true;
+                continue;
+            }
+            const bool started = std::any_of(ahead_.begin(), ahead_.end(), [&](const auto& p) {
+                return p->name == a.name && p->width == width;
+            });
+            if (started) continue;
+            auto p = std::make_unique<AheadPainting>();
+            p->name = a.name;
+            p->width = width;
+            if (!aheadBetweenFrames_) {
+                p->done = platform::Background(
+                    [painting = library_->Start(a.name, width)]() mutable {
+                        painting.Continue(1 << 30);
+                        return painting.Take();
+                    });
+            } else {
+                p->painting = library_->Start(a.name, width);
+            }
+            ahead_.push_back(std::move(p));
         }
     }
+    if (ahead_.empty()) return;
+    // Without threads a few milliseconds of each frame go to the painting at the front.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        AheadPainting& p = **it;
+        bool finished = false;
+        if (p.done.valid()) {
+            finished = p.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        } else if (frame_ > 1) {  // the first frame goes on screen as soon as it can
+            while (!p.painting.done() && std::chrono::steady_clock::now() < until) p.painting.Continue(4);
+            finished = p.painting.done();
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        const std::string name = p.name;
+        const int width = p.width;
+        if (Made* made = KeepPainting(name, width, p)) made->ahead = true;
+        it = ahead_.erase(it);
+    }
+    stats_.paintingAhead = static_cast<int>(ahead_.size());
+}
+
+RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidth, bool disc) {
+    const bool game = library_ && library_->Has(name);
+    const int width = game ? PaintedWidth(name, drawnWidth) : 0;
     if (auto it = textures_.find(MadeKeyView{name, width, disc}); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
+    }
+    if (!disc) {
+        // Wanted before its painting ahead is done: the rest of it is painted now.
+        for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+            if ((*it)->name != name || (*it)->width != width) continue;
+            std::unique_ptr<AheadPainting> p = std::move(*it);
+            ahead_.erase(it);
+            return KeepPainting(name, width, *p);
+        }
     }
     Pixels p;
     if (game) {
@@ -1362,7 +1584,7 @@ void RenderSystem::ForgetUnused() {
     if (frame_ % 60 != 0) return;
     const auto sweep = [this](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second.lastUsed + kForgetFrames < frame_) {
+            if (it->second.lastUsed + kForgetFrames < frame_ && !it->second.ahead) {
                 Destroy(it->second);
                 it = cache.erase(it);
             } else {

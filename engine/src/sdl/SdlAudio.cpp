@@ -43,6 +43,7 @@ SdlAudio::SdlAudio(Open when) {
 void SdlAudio::OpenNow() {
     if (tried_) return;
     tried_ = true;
+    TakeLaterClips();
     std::string why;
     bool fellBack = false;
     const bool opened = OpenWithFallback(&why, &fellBack);
@@ -116,25 +117,57 @@ void SdlAudio::CloseMixer() {
 
 void SdlAudio::Convert(Clip& clip) {
     if (!open_ || clip.source.samples.empty()) return;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.source.sampleRate, format_, static_cast<Uint8>(outputChannels_),
-                          frequency_) < 0) {
+    // Converted through a stream a piece at a time, straight into a buffer of about the size of
+    // the result: converting a whole clip at once needs room for several times the result.
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.source.sampleRate, format_,
+                                                 static_cast<Uint8>(outputChannels_), frequency_);
+    if (!stream) {
         Log::Error("Cannot convert the clip " + clip.source.name + ": " + SDL_GetError());
         return;
     }
-    const size_t bytes = clip.source.samples.size() * sizeof(float);
-    clip.converted.assign(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
-    std::memcpy(clip.converted.data(), clip.source.samples.data(), bytes);
-    cvt.buf = clip.converted.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format_) / 8) * static_cast<size_t>(outputChannels_);
+    const size_t frames = clip.source.samples.size() * static_cast<size_t>(frequency_) /
+                          static_cast<size_t>(std::max(clip.source.sampleRate, 1));
+    clip.converted.clear();
+    clip.converted.reserve((frames + frames / 100 + 1024) * frameBytes);
+    bool failed = false;
+    const auto drain = [&] {
+        for (int ready = SDL_AudioStreamAvailable(stream); ready > 0 && !failed; ready = SDL_AudioStreamAvailable(stream)) {
+            const size_t old = clip.converted.size();
+            clip.converted.resize(old + static_cast<size_t>(ready));
+            const int got = SDL_AudioStreamGet(stream, clip.converted.data() + old, ready);
+            failed = got < 0;
+            clip.converted.resize(old + static_cast<size_t>(std::max(got, 0)));
+        }
+    };
+    constexpr size_t kPiece = 16384;
+    const std::vector<float>& samples = clip.source.samples;
+    for (size_t at = 0; at < samples.size() && !failed; at += kPiece) {
+        const size_t n = std::min(kPiece, samples.size() - at);
+        failed = SDL_AudioStreamPut(stream, samples.data() + at, static_cast<int>(n * sizeof(float))) != 0;
+        drain();
+    }
+    if (!failed) failed = SDL_AudioStreamFlush(stream) != 0;
+    drain();
+    SDL_FreeAudioStream(stream);
+    if (failed) {
         Log::Error("Cannot convert the clip " + clip.source.name + ": " + SDL_GetError());
         clip.converted.clear();
         return;
     }
-    clip.converted.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
     // The chunk borrows the converted samples, which live as long as the clip.
     clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+}
+
+void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
+    TakeLaterClips();
+    laterClips_ = std::move(clips);
+    if (tried_) TakeLaterClips();
+}
+
+void SdlAudio::TakeLaterClips() {
+    if (!laterClips_.valid()) return;
+    for (const AudioClip& clip : laterClips_.get()) AddClip(clip);
 }
 
 void SdlAudio::AddClip(const AudioClip& source) {
@@ -168,6 +201,12 @@ void SdlAudio::Play(int voice, const std::string& name, bool loop, float volume)
     Voice& v = At(voice);
     v = {name, loop, volume, true, false};
     auto it = clips_.find(name);
+    if (it == clips_.end() && laterClips_.valid()) {
+        // Before the device opens a voice keeps only its state, which needs no clip yet.
+        if (!tried_) return;
+        TakeLaterClips();
+        it = clips_.find(name);
+    }
     if (it == clips_.end()) {
         if (std::find(unknownClipsLogged_.begin(), unknownClipsLogged_.end(), name) == unknownClipsLogged_.end()) {
             unknownClipsLogged_.push_back(name);

@@ -237,6 +237,7 @@ bool SdlWindowRunner::Step() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     render_->Draw(engine_->scene(), w, h);
     SDL_RenderPresent(renderer_);
+    const long frame = frames_;
     ++frames_;
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = Milliseconds(std::chrono::steady_clock::now() - started_);
@@ -249,6 +250,7 @@ bool SdlWindowRunner::Step() {
         web::FirstFrameShown();
         audio_->OpenNow();
     }
+    if (options_.frameDone) options_.frameDone(frame, Milliseconds(std::chrono::steady_clock::now() - now));
     if (platform::kWeb) {
         // The browser calls each frame at the display's rate.
     } else if (!vsync_ && options_.framesPerSecond > 0) {
