@@ -220,6 +220,11 @@ private:
     /// Copies the `source` pixels of `made`, tinted, unscaled with its top-left corner at `x`, `y`,
     /// skipping its clear parts and whatever falls outside the picture.
     void CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y);
+    enum class ScratchResult { Ready, Empty, Failed };
+    /// The picture's pixels under the box x0..x1, y0..y1, clipped, in `box`, with the scratch
+    /// texture made at least that large: Empty when nothing of the box shows, Failed when the
+    /// texture could not be made.
+    ScratchResult Scratch(float x0, float y0, float x1, float y1, SDL_Rect& box);
     /// Software renderer: draws `made` on the quad of local corners -e..e that `origin` + x `across`
     /// + y `up` maps to output pixels, sampling it for each pixel, tinted; false if it cannot.
     bool Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up, float e,

@@ -886,6 +886,26 @@ void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
     batch_->Quad(corners, colors, u, v);
 }
 
+RenderSystem::ScratchResult RenderSystem::Scratch(float x0, float y0, float x1, float y1, SDL_Rect& box) {
+    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
+    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
+    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
+    box = {left, top, right - left, bottom - top};
+    if (box.w <= 0 || box.h <= 0) return ScratchResult::Empty;
+    if (!scratch_ || box.w > scratchWidth_ || box.h > scratchHeight_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(box.w, scratchWidth_);
+        scratchHeight_ = std::max(box.h, scratchHeight_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
+                                     scratchHeight_);
+        if (!scratch_) return ScratchResult::Failed;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
+    }
+    return ScratchResult::Ready;
+}
+
 bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
                             float e, SDL_Color tint) {
     const Affine map{across.x, across.y, up.x, up.y, origin.x, origin.y};
@@ -899,22 +919,9 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
-    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
-    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
-    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
-    const int w = right - left, h = bottom - top;
-    if (w <= 0 || h <= 0) return true;
-    if (!scratch_ || w > scratchWidth_ || h > scratchHeight_) {
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratchWidth_ = std::max(w, scratchWidth_);
-        scratchHeight_ = std::max(h, scratchHeight_);
-        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
-                                     scratchHeight_);
-        if (!scratch_) return false;
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
-    }
+    SDL_Rect box{};
+    if (const ScratchResult r = Scratch(x0, y0, x1, y1, box); r != ScratchResult::Ready) return r == ScratchResult::Empty;
+    const int left = box.x, top = box.y, w = box.w, h = box.h;
     // Texture coordinates in texels of each output pixel's centre: the inverse of `map`, with u
     // across from the left edge and v down from the top one.
     const float texelsX = static_cast<float>(made.width) / (2.0f * e);
@@ -982,22 +989,9 @@ bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const P
         y0 = std::min(y0, q.y);
         y1 = std::max(y1, q.y);
     }
-    const int left = std::max(clipLeft_, static_cast<int>(std::floor(x0)));
-    const int top = std::max(clipTop_, static_cast<int>(std::floor(y0)));
-    const int right = std::min(clipRight_, static_cast<int>(std::ceil(x1)));
-    const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
-    const int w = right - left, h = bottom - top;
-    if (w <= 0 || h <= 0) return true;
-    if (!scratch_ || w > scratchWidth_ || h > scratchHeight_) {
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratchWidth_ = std::max(w, scratchWidth_);
-        scratchHeight_ = std::max(h, scratchHeight_);
-        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchWidth_,
-                                     scratchHeight_);
-        if (!scratch_) return false;
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-        scratchPixels_.resize(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_));
-    }
+    SDL_Rect box{};
+    if (const ScratchResult r = Scratch(x0, y0, x1, y1, box); r != ScratchResult::Ready) return r == ScratchResult::Empty;
+    const int left = box.x, top = box.y, w = box.w, h = box.h;
     const std::vector<uint32_t>* texels = &made.argb;
     bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     if (!white && TintedTexture(made, tint, &texels)) white = true;
