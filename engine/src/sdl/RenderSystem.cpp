@@ -953,8 +953,10 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
         inside(u0, du, texW, &from, &to);
         inside(v0, dv, texH, &from, &to);
         uint32_t* out = &scratchPixels_[static_cast<size_t>(row * w)];
-        const int x0 = std::clamp(static_cast<int>(std::ceil(from)), 0, w);
-        const int x1 = std::clamp(static_cast<int>(std::ceil(to)), x0, w);
+        // Clamped as floats first: a nearly still u or v puts the ends far beyond any int.
+        const float width = static_cast<float>(w);
+        const int x0 = std::clamp(static_cast<int>(std::ceil(std::clamp(from, 0.0f, width))), 0, w);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(std::clamp(to, 0.0f, width))), x0, w);
         std::fill(out, out + x0, 0u);
         std::fill(out + x1, out + w, 0u);
         for (int x = x0; x < x1; ++x) {
@@ -1015,8 +1017,15 @@ bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const P
             from = std::min(from, x);
             to = std::max(to, x);
         }
-        const int c0 = std::clamp(static_cast<int>(std::ceil(from - 0.5f)) - left, 0, w);
-        const int c1 = std::clamp(static_cast<int>(std::ceil(to - 0.5f)) - left, c0, w);
+        // A row no edge crosses holds nothing; the ends are clamped as floats, so the conversion
+        // to int is always defined.
+        if (from > to) {
+            std::fill(out, out + w, 0u);
+            continue;
+        }
+        const float lo = static_cast<float>(left), hi = static_cast<float>(left + w);
+        const int c0 = std::clamp(static_cast<int>(std::ceil(std::clamp(from - 0.5f, lo, hi))) - left, 0, w);
+        const int c1 = std::clamp(static_cast<int>(std::ceil(std::clamp(to - 0.5f, lo, hi))) - left, c0, w);
         std::fill(out, out + c0, 0u);
         std::fill(out + c1, out + w, 0u);
         if (c1 <= c0) continue;
