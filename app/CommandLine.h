@@ -32,6 +32,12 @@ struct Options {
     /// Frames a second (--refresh): the window's pace, with vsync off, and the headless frame
     /// time; 0 keeps the display's rate and the headless runs' own.
     int refresh = 0;
+    /// --refresh vary: headless frames of uneven length, as an uneven device gives them.
+    bool refreshVaries = false;
+    /// --record FILE: the run is written there when it ends (docs/replays.md).
+    std::string record;
+    /// --replay FILE: a recorded run is played again headless and checked against its summary.
+    std::string replay;
     // Offscreen screenshot.
     std::string screenshot;
     double after = 0.0;

@@ -139,3 +139,104 @@ TEST(ReplayTest, ARandomTappersRunWithLivesLostAndAContinueReplaysAtEveryFrameRa
 }
 
 }  // namespace
+
+namespace {
+
+/// A small recording with each kind of entry: a tap, a drag, a touch, the back key, an answer.
+ReplayFile SampleFile() {
+    ReplayFile f;
+    f.gameVersion = "1.2.3";
+    f.seed = 0x0123456789abcdefull;
+    f.settings.additionalLevels = false;
+    f.settings.pointLife[1] = true;
+    f.settings.baseLives = 2;
+    f.settings.objectsSpeed = 0.76f;
+    f.summary = {1234, 7, 5, 9000};
+    auto input = [&](uint32_t step, auto&& fill) {
+        ReplayEntry e;
+        e.step = step;
+        fill(e.input);
+        f.entries.push_back(e);
+    };
+    input(10, [](engine::StepInput& s) { s.down = s.held = true; s.pointer = {270, 600}; });
+    input(14, [](engine::StepInput& s) { s.up = true; s.pointer = {270, 600}; });
+    input(300, [](engine::StepInput& s) { s.down = s.held = true; s.pointer = {100.25f, -3}; });
+    input(301, [](engine::StepInput& s) { s.held = true; s.pointer = {180.5f, 2}; });
+    input(302, [](engine::StepInput& s) { s.up = true; s.pointer = {180.5f, 2}; });
+    input(500, [](engine::StepInput& s) { s.touches = {{3, {12, 900}, {}, 0.0f, engine::TouchPhase::Began}}; });
+    input(520, [](engine::StepInput& s) { s.touches = {{3, {40, 880}, {}, 0.02f, engine::TouchPhase::Ended}}; });
+    input(521, [](engine::StepInput& s) { s.back = true; });
+    ReplayEntry answer;
+    answer.kind = ReplayEntry::Kind::Answer;
+    answer.step = 4000;
+    answer.continued = true;
+    f.entries.push_back(answer);
+    return f;
+}
+
+TEST(ReplayFileTest, AFileReadsBackAsItWasWrittenInAFewBytesAnEdge) {
+    const ReplayFile f = SampleFile();
+    const std::vector<uint8_t> bytes = EncodeReplay(f);
+    const ReplayRead read = DecodeReplay(bytes);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.file.gameVersion, "1.2.3");
+    EXPECT_EQ(read.file.seed, f.seed);
+    EXPECT_EQ(read.file.settings, f.settings);
+    EXPECT_EQ(read.file.summary, f.summary);
+    ASSERT_EQ(read.file.entries.size(), f.entries.size());
+    for (size_t i = 0; i < f.entries.size(); ++i) {
+        const ReplayEntry& a = f.entries[i];
+        const ReplayEntry& b = read.file.entries[i];
+        EXPECT_EQ(a.step, b.step) << i;
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.continued, b.continued) << i;
+        EXPECT_TRUE(SameStep(a.input, b.input)) << i;
+    }
+    // Header (about 40 bytes) and checksum, then a few bytes for each edge.
+    EXPECT_LT(bytes.size(), 40u + 4u + 8u * f.entries.size());
+}
+
+TEST(ReplayFileTest, DamagedFilesAreRefusedWithTheirReason) {
+    const std::vector<uint8_t> good = EncodeReplay(SampleFile());
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& b) { b.clear(); }, "not a replay file"},
+        {"another kind of file", [](auto& b) { b[0] = 'P'; }, "not a replay file"},
+        {"a newer version", [](auto& b) { b[4] = 2; }, "a replay of format version 2; this game reads version 1"},
+        {"cut inside the header", [](auto& b) { b.resize(20); }, "truncated"},
+        {"cut inside the entries", [](auto& b) { b.resize(b.size() - 12); }, "truncated"},
+        {"a bit flipped in the score", [](auto& b) { b[26] ^= 4; }, "damaged (checksum mismatch)"},
+        {"a bit flipped in the checksum", [](auto& b) { b.back() ^= 1; }, "damaged (checksum mismatch)"},
+        {"bytes added", [](auto& b) { b.insert(b.end() - 4, 0); }, "damaged (bytes after the last entry)"},
+        {"a game version of 200 bytes", [](auto& b) { b[6] = 200; b[7] = 1; }, "damaged (game version too long)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        EXPECT_EQ(DecodeReplay(bytes).error, c.error) << c.name;
+    }
+    // Whatever is cut off or changed, the reader says so and never reads past the end.
+    for (size_t n = 0; n < good.size(); ++n) {
+        EXPECT_NE(DecodeReplay(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n))).error, "") << n;
+    }
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> bytes = good;
+            bytes[i] ^= static_cast<uint8_t>(1 << bit);
+            EXPECT_NE(DecodeReplay(bytes).error, "") << i << ":" << bit;
+        }
+    }
+}
+
+TEST(ReplayFileTest, AFileThatCannotBeReadSaysSo) {
+    EXPECT_EQ(ReadReplayFile("/nonexistent/run.twr").error, "cannot be read");
+    std::string why;
+    EXPECT_FALSE(WriteReplayFile("/nonexistent/run.twr", SampleFile(), &why));
+    EXPECT_NE(why, "");
+}
+
+}  // namespace
