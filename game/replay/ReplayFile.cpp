@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -359,6 +360,20 @@ ReplayRead ReadReplayFile(const std::string& path) {
 
 bool WriteReplayFile(const std::string& path, const ReplayFile& file, std::string* why) {
     const std::vector<uint8_t> bytes = EncodeReplay(file);
+    // A device or a pipe (/dev/stdout, a FIFO) is written in place: a rename would replace it.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (std::filesystem::is_directory(status)) {
+            if (why) *why = path + " is a folder";
+            return false;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out && why) *why = "cannot write " + path;
+        return static_cast<bool>(out);
+    }
     const std::string temporary = path + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

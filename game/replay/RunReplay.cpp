@@ -145,7 +145,7 @@ void RunRecorder::End(uint32_t steps) {
     file_.summary.livesLost = tally_.livesLost();
     file_.summary.steps = std::min(steps, kMaxReplaySteps);
     error_.clear();
-    if (WriteReplayFile(path_, file_, &error_)) {
+    if (path_.empty() || WriteReplayFile(path_, file_, &error_)) {
         ++written_;
     } else {
         engine::Log::Error("The replay was not saved: " + error_);

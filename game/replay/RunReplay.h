@@ -45,6 +45,7 @@ private:
 class RunRecorder : private AdLifeMenu::Watcher {
 public:
     /// `firstSeed` seeds the first run; each later run draws its seed from the random source.
+    /// An empty `path` keeps the runs in memory only (last()).
     RunRecorder(std::string path, std::string gameVersion, uint64_t firstSeed);
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
@@ -56,7 +57,7 @@ public:
     /// The program stops: the run under way ends now. Call while its scene still exists.
     void Finish();
 
-    /// Runs written, and the last of them.
+    /// Runs ended and written (kept in memory only, with no path), and the last of them.
     int written() const { return written_; }
     const std::optional<ReplayFile>& last() const { return last_; }
     /// Why the last write failed; empty when it did not.
