@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Replays.h"
 #include "autopilot/AutoplayRun.h"
 #include "autopilot/LevelCatalogue.h"
 #include "autopilot/LevelCheck.h"
@@ -62,6 +63,16 @@ int RunAutoplay(const Options& options) {
     run.seconds = options.seconds.value_or(60.0);
     run.seed = options.seed;
     if (options.refresh > 0) run.frameTime = 1.0f / static_cast<float>(options.refresh);
+    if (options.refreshVaries) run.nextFrameTime = VaryingFrameTimes(options.seed);
+    // --record: the first run, from the load of the game scene to its game over or the end of time.
+    std::unique_ptr<RunRecorder> recorder = MakeRecorder(options);
+    bool recorded = true;
+    if (recorder) {
+        run.beforeFrame = [&](engine::Scene& scene) {
+            if (recorder->written() == 0) recorder->Follow(scene);
+        };
+        run.atEnd = [&](engine::Scene&) { recorded = FinishRecording(*recorder, options); };
+    }
     const AutoplaySummary summary = AutoplayRun::Play(run, [](const AutoplayLevel& level) {
         std::printf("level %d %s %s blocks %d speed %.2f inputs %d lives_lost %d score %d at %.1f s\n", level.number,
                     level.catalogue.empty() ? "?" : level.catalogue.c_str(),
@@ -75,7 +86,7 @@ int RunAutoplay(const Options& options) {
         summary.levels, static_cast<long long>(summary.score), summary.livesLost, summary.runs, summary.inputs,
         std::isfinite(summary.smallestGap) ? Gap(summary.smallestGap).c_str() : "null", errors,
         summary.simulatedSeconds, summary.wallSeconds);
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 int RunCheckLevels(const Options& options) {

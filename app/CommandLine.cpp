@@ -8,10 +8,13 @@
 #include <string_view>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "Autoplay.h"
 #include "DemoScene.h"
+#include "Replays.h"
 #include "WindowMode.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
@@ -138,7 +141,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--refresh") {
             const std::string* v = value("a number of frames a second");
             if (!v) return r;
-            if (!ParseNumber(*v, o.refresh) || o.refresh < 1 || o.refresh > 1000) return r.error = "--refresh needs a whole number of frames a second from 1 to 1000, not '" + *v + "'", r;
+            if (*v == "vary") {
+                o.refreshVaries = true;
+                o.refresh = 0;
+            } else if (!ParseNumber(*v, o.refresh) || o.refresh < 1 || o.refresh > 1000) {
+                return r.error = "--refresh needs a whole number of frames a second from 1 to 1000, or vary, not '" + *v + "'", r;
+            } else {
+                o.refreshVaries = false;
+            }
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return r;
@@ -155,6 +165,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!ParseNumber(*v, o.after) || o.after > kMaxSeconds) {
                 return r.error = "--after needs a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ", not '" + *v + "'", r;
             }
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value("a file name");
+            if (!v) return r;
+            if (v->empty()) return r.error = a + " needs a file name", r;
+            (a == "--record" ? o.record : o.replay) = *v;
         } else if (a == "--scene") {
             const std::string* v = value("a scene name");
             if (!v) return r;
@@ -171,10 +186,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.checkLevels) {
         mode = "--check-levels";
         unused = {"--headless", "--autoplay", "--frames", "--seconds", "--after", "--screenshot", "--scene",
-                  "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh", "--frame-log"};
+                  "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh",
+                  "--frame-log", "--record", "--replay"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record", "--replay"};
+    } else if (o.headless && !o.replay.empty()) {
+        // The file holds the seed, the settings and the length; the replay plays nothing else.
+        mode = "--headless --replay";
+        unused = {"--autoplay", "--frames", "--seconds", "--seed", "--data-dir", "--scene", "--after", "--size",
+                  "--fullscreen", "--offline", "--lang", "--record",
+                  "--frame-log"};
     } else if (o.headless && o.autoplay) {
         mode = "--headless --autoplay";
         unused = {"--frames", "--data-dir", "--scene", "--after", "--size", "--fullscreen", "--offline", "--lang",
@@ -184,7 +206,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         unused = {"--after", "--size", "--fullscreen", "--frame-log"};
     } else {
         mode = "a window";
-        unused = {"--after"};
+        unused = {"--after", "--replay"};
     }
     for (std::string_view option : unused) {
         if (given.count(option)) {
@@ -192,6 +214,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // Frames of uneven length are a simulated clock's: a window and a picture take the device's.
+    if (o.refreshVaries && (!o.headless || !o.screenshot.empty())) r.error = "--refresh vary is for headless runs";
     return r;
 }
 
@@ -205,6 +229,9 @@ void PrintUsage(std::ostream& out) {
            "  --size WxH             window size in pixels (540x960 by default)\n"
            "  --refresh N            N frames a second: the window without vsync, headless runs' frame time\n"
            "  --frame-log FILE       window: write each frame's index and milliseconds to FILE, a line each\n"
+           "  --refresh vary         headless: frames of uneven length (1/240 to 1/20 s, now and then 1/4 s)\n"
+           "  --record FILE          write the run to FILE when it ends (game over, leaving it, or the end)\n"
+           "  --replay FILE          with --headless: play the recorded run again and check its summary\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first (at most 86400)\n"
            "  --seed S               seed of the random source\n"
@@ -244,6 +271,7 @@ int Run(const Options& options) {
     }
     engine::Log::SetVerbose(options.verbose);
     if (options.checkLevels) return RunCheckLevels(options);
+    if (!options.replay.empty()) return RunReplay(options);
     if (options.autoplay && options.headless) return RunAutoplay(options);
     // The game service: the local provider keeps its scores beside the records (in memory for
     // headless runs and screenshots without a data folder); --offline fails every request.
@@ -264,15 +292,20 @@ int Run(const Options& options) {
 
     const auto wallStart = std::chrono::steady_clock::now();
     runner.Load(scene);
+    std::unique_ptr<RunRecorder> recorder = MakeRecorder(options);
+    const std::function<float()> frameTimes = options.refreshVaries ? VaryingFrameTimes(options.seed) : nullptr;
     long frames = 0;
     const long frameLimit = options.frames ? *options.frames : -1;
     const double secondLimit = options.seconds ? *options.seconds : (options.frames ? -1.0 : 10.0);
     while (!runner.app().quitRequested()) {
         if (frameLimit >= 0 && frames >= frameLimit) break;
         if (secondLimit >= 0 && runner.now() >= secondLimit - 1e-9) break;
+        if (recorder) recorder->Follow(runner.scene());
+        if (frameTimes) runner.SetFrameTime(frameTimes());
         runner.Frame();
         ++frames;
     }
+    if (recorder && !FinishRecording(*recorder, options)) return 1;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("{\"scene\":\"%s\",\"frames\":%ld,\"simulated_seconds\":%.3f,\"wall_seconds\":%.3f}\n",
                 runner.scene().name().c_str(), frames, runner.now(), wall);

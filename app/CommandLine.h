@@ -34,6 +34,12 @@ struct Options {
     int refresh = 0;
     /// Window: a file to write one line per frame to, "INDEX MILLISECONDS".
     std::string frameLog;
+    /// --refresh vary: headless frames of uneven length, as an uneven device gives them.
+    bool refreshVaries = false;
+    /// --record FILE: the run is written there when it ends (docs/replays.md).
+    std::string record;
+    /// --replay FILE: a recorded run is played again headless and checked against its summary.
+    std::string replay;
     // Offscreen screenshot.
     std::string screenshot;
     double after = 0.0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Replays.h"
 #include "engine/Engine.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
@@ -115,7 +116,17 @@ int RunWindow(const Options& options) {
     // The demo: the autopilot joins every game scene as it is loaded (a restart loads a new one).
     std::function<void(engine::Scene&)> demo;
     if (options.autoplay) demo = [](engine::Scene& s) { Autopilot::Follow(s, Autopilot::Settings{}); };
-    const long frames = runner.Run(maxFrames, maxSeconds, demo);
+    // --record: every run is written when it ends; the file keeps the last one.
+    std::unique_ptr<RunRecorder> recorder = MakeRecorder(options);
+    std::function<void(engine::Scene&)> beforeFrame = demo;
+    if (recorder) {
+        beforeFrame = [&](engine::Scene& s) {
+            if (demo) demo(s);
+            recorder->Follow(s);
+        };
+    }
+    const long frames = runner.Run(maxFrames, maxSeconds, beforeFrame);
+    if (recorder && !FinishRecording(*recorder, options)) return 1;
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("

@@ -11,6 +11,8 @@
 //                     simulated (as before interpolation), interpolated (as the game draws), and the
 //                     figure extrapolated a step fraction ahead instead (tried), in milliseconds; and
 //                     the same to the frame that shows it past the middle of the field
+//   ReplayTenMinutes  a 10-minute run of the autopilot (seed 4, recorded at 60 frames a second)
+//                     played back headless at one physics step a frame; counter: the file's bytes
 // Scene loading and clean-up between iterations are not timed.
 
 #include <benchmark/benchmark.h>
@@ -20,7 +22,9 @@
 #include <numeric>
 #include <vector>
 #include <stdexcept>
+#include <string>
 
+#include "autopilot/AutoplayRun.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
@@ -30,6 +34,8 @@
 #include "engine/Physics2D.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "replay/ReplayFile.h"
+#include "replay/RunReplay.h"
 #include "scenes/Scenes.h"
 #include "world/Mover.h"
 
@@ -206,6 +212,30 @@ void TapToMotion(benchmark::State& state) {
     report("middle_extrapolated", d.extrapolatedMiddle);
 }
 BENCHMARK(TapToMotion)->Arg(60)->Arg(120)->Arg(144)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ReplayTenMinutes(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    // The recording is made once, untimed, and kept in memory only.
+    twinfall::RunRecorder recorder("", "bench", 4);
+    twinfall::AutoplayRun::Options run;
+    run.seconds = 600.0;
+    run.seed = 4;
+    run.frameTime = 1.0f / 60.0f;
+    run.beforeFrame = [&](engine::Scene& s) { recorder.Follow(s); };
+    run.atEnd = [&](engine::Scene&) { recorder.Finish(); };
+    twinfall::AutoplayRun::Play(run, {});
+    if (!recorder.last()) throw std::runtime_error("nothing was recorded");
+    const twinfall::ReplayFile file = *recorder.last();
+    bool matches = true;
+    for (auto _ : state) {
+        const twinfall::ReplayOutcome out = twinfall::PlayReplay(file, {});
+        matches = matches && out.matches(file);
+        benchmark::DoNotOptimize(out.summary.score);
+    }
+    if (!matches) state.SkipWithError("the replay did not match its recording");
+    state.counters["file_bytes"] = static_cast<double>(twinfall::EncodeReplay(file).size());
+}
+BENCHMARK(ReplayTenMinutes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

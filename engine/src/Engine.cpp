@@ -62,15 +62,19 @@ void Engine::Frame(float unscaledDt) {
     for (const Touch& t : s.input.touchesBegun()) {
         if (onInterface(t.position)) s.input.ClaimTouch(t.fingerId);
     }
-    const int steps = s.time.TakeFixedSteps();
-    for (int i = 0; i < steps; ++i) {
+    // One step at a time: a step that pauses play is the last of its frame, and what a step made
+    // starts before the next one, so that play depends on the steps alone, not on the frame rate.
+    while (s.time.TakeFixedStep()) {
+        scene.RunPendingStarts();
         s.time.AdvanceFixed();
         s.time.SetInFixedStep(true);
         s.input.BeginFixedStep(s.time.fixedDeltaTime);
         scene.FixedStep();
         s.input.EndFixedStep();
+        scene.ResumeStepRoutines();
         s.time.SetInFixedStep(false);
     }
+    s.time.EndFixedSteps();
     const Input& in = s.input;
     // Taps are the pointer's and the touch's; a key's press has no place on the screen.
     const bool down = in.GetMouseButtonDown(0) && !in.downFromKey();

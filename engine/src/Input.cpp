@@ -143,10 +143,13 @@ Input::TouchEdge& Input::EdgeOf(int finger) {
 
 void Input::BeginFixedStep(float dt) {
     inStep_ = true;
-    stepDown_ = std::exchange(pendingDown_, false);
-    stepUp_ = std::exchange(pendingUp_, false);
-    stepBack_ = std::exchange(pendingBack_, false);
-    stepTouches_.clear();
+    step_.down = std::exchange(pendingDown_, false);
+    step_.up = std::exchange(pendingUp_, false);
+    step_.back = std::exchange(pendingBack_, false);
+    step_.held = held_ && !claimed_;
+    step_.pointer = pointer_;
+    std::vector<Touch>& stepTouches = step_.touches;
+    stepTouches.clear();
     auto edgeOf = [&](int finger) -> const TouchEdge* {
         for (const TouchEdge& e : pendingTouchEdges_) {
             if (e.finger == finger) return &e;
@@ -170,18 +173,20 @@ void Input::BeginFixedStep(float dt) {
         } else if (t.phase == TouchPhase::Began) {
             copy.phase = TouchPhase::Stationary;
         }
-        stepTouches_.push_back(copy);
+        stepTouches.push_back(copy);
     }
     // Touches that ended in a frame without a step are gone from the frame's list; report them now.
     for (const TouchEdge& e : pendingTouchEdges_) {
         if (!(e.ended || e.canceled) || claimed(e.finger)) continue;
-        const bool listed = std::any_of(stepTouches_.begin(), stepTouches_.end(),
+        const bool listed = std::any_of(stepTouches.begin(), stepTouches.end(),
                                         [&](const Touch& t) { return t.fingerId == e.finger; });
         if (!listed) {
-            stepTouches_.push_back({e.finger, e.lastPosition, {}, dt, e.canceled ? TouchPhase::Canceled : TouchPhase::Ended});
+            stepTouches.push_back({e.finger, e.lastPosition, {}, dt, e.canceled ? TouchPhase::Canceled : TouchPhase::Ended});
         }
     }
     pendingTouchEdges_.clear();
+    if (stepSource_) stepSource_(step_);
+    if (stepObserver_) stepObserver_(step_);
 }
 
 void Input::ReleaseAll() {

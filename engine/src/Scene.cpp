@@ -237,7 +237,7 @@ void Scene::Schedule(RoutineEntry& e, WaitClock previousClock, double previousDu
         return now;
     };
     switch (p.clock) {
-        case WaitClock::Scaled: e.readyAt = base(time().time()) + p.seconds; break;
+        case WaitClock::Scaled: e.readyAt = base(time().fixedTime()) + p.seconds; break;
         case WaitClock::Realtime: e.readyAt = base(time().unscaledTime()) + p.seconds; break;
         case WaitClock::NextFrame: e.readyAt = static_cast<double>(time().frameCount() + 1); break;
         case WaitClock::None: e.readyAt = 0; break;
@@ -305,17 +305,22 @@ size_t Scene::routineCount() const {
     return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.handle && r.owner; }));
 }
 
-void Scene::ResumeRoutines() {
-    const double scaled = time().time();
+void Scene::ResumeRoutines() { ResumeWaiting(false); }
+
+void Scene::ResumeStepRoutines() { ResumeWaiting(true); }
+
+void Scene::ResumeWaiting(bool scaled) {
+    const double physics = time().fixedTime();
     const double real = time().unscaledTime();
     const double frame = static_cast<double>(time().frameCount());
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = routines_[i];
         if (!e.handle || !e.owner) continue;
+        if ((e.clock == WaitClock::Scaled) != scaled) continue;
         double now = 0;
         switch (e.clock) {
-            case WaitClock::Scaled: now = scaled; break;
+            case WaitClock::Scaled: now = physics; break;
             case WaitClock::Realtime: now = real; break;
             case WaitClock::NextFrame: now = frame; break;
             case WaitClock::None: now = 0; break;

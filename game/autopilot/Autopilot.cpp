@@ -380,11 +380,9 @@ void Autopilot::Replan(long n) {
     start.releaseAt = _down && _tapReleaseStep != 0 ? static_cast<int>(_tapReleaseStep - n) : 0;
     start.sinceInput = static_cast<int>(std::min<long>(100000, n + 1 - _lastInputStep));
     start.sincePress = static_cast<int>(std::min<long>(100000, n + 1 - _pressStep));
-    if (PlayerDestroy::waitLock && PlayerDestroy::StartTime != PlayerDestroy::Clock::time_point::min() &&
-        services().clock) {
-        const double since =
-            std::chrono::duration<double>(services().clock->MonotonicNow() - PlayerDestroy::StartTime).count();
-        start.safeUntil = std::max(0, static_cast<int>(std::floor((3.0 - since - 0.1) / dt)) - 2);
+    if (PlayerDestroy::waitLock && PlayerDestroy::StartTime != PlayerDestroy::kNoRecovery) {
+        const double since = services().time.fixedTime() - PlayerDestroy::StartTime;
+        start.safeUntil = std::max(0, static_cast<int>(std::floor((PlayerDestroy::kRecoverySeconds - since - 0.1) / dt)) - 2);
     }
 
     const Planner planner(_motion, settings.planner);

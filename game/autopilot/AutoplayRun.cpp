@@ -93,6 +93,8 @@ AutoplaySummary AutoplayRun::Play(const Options& options, const std::function<vo
         }
         // Objects are kept in creation order: a new last one means something was made.
         const engine::GameObject* lastBefore = scene->objects().empty() ? nullptr : scene->objects().back().get();
+        if (options.beforeFrame) options.beforeFrame(*scene);
+        if (options.nextFrameTime) runner.SetFrameTime(options.nextFrameTime());
         runner.Frame();
         // A restart loads a new scene, and this autopilot goes with the old one.
         if (!pilot || runner.engine().scene() != scene || !gc) continue;
@@ -151,6 +153,7 @@ AutoplaySummary AutoplayRun::Play(const Options& options, const std::function<vo
         lastBlock = nowLast;
     }
     closeLevel();
+    if (options.atEnd && runner.engine().scene()) options.atEnd(*runner.engine().scene());
     if (gc && !over) summary.score += gc->Score;
     summary.plans = plansDone + pilotPlans;
     summary.plannerWork = workDone + pilotWork;

@@ -9,6 +9,10 @@
 #include <limits>
 #include <string>
 
+namespace engine {
+class Scene;
+}
+
 namespace twinfall {
 
 /// One level as the run played it.
@@ -55,6 +59,12 @@ public:
         bool additionalLevels = true;
         /// Seconds of one frame: one physics step each, the cheapest way to run the game on.
         float frameTime = 0.02f;
+        /// Before every frame, with the scene that plays it (a recording follows the runs so).
+        std::function<void(engine::Scene&)> beforeFrame;
+        /// When time is up, while the last scene still exists.
+        std::function<void(engine::Scene&)> atEnd;
+        /// Frame times instead of frameTime (a varying frame rate); called before every frame.
+        std::function<float()> nextFrameTime;
     };
 
     /// Plays as `options` say; `onLevel` hears of each level as it ends (and of the one under way

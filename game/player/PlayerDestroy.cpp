@@ -18,13 +18,12 @@ using engine::GameObject;
 using engine::Renderer;
 using engine::Rigidbody2D;
 
-PlayerDestroy::Clock::time_point PlayerDestroy::StartTime = PlayerDestroy::Clock::time_point::min();
+double PlayerDestroy::StartTime = PlayerDestroy::kNoRecovery;
 bool PlayerDestroy::IsStartChange = false;
 bool PlayerDestroy::WaitEndGame = false;
 bool PlayerDestroy::waitLock = false;
 
 namespace {
-constexpr auto kRecovery = std::chrono::seconds(3);
 /// Seconds of scaled time between the fatal impact and the continue offer: long enough to see it.
 constexpr float kImpactBeat = 0.4f;
 
@@ -47,7 +46,7 @@ void PlayerDestroy::Start() {
     if (auto* menu = scene().FindObjectOfType<AdLifeMenu>()) _adLiveMenu = menu->ref<AdLifeMenu>();
     // 3. A new load of the scene starts in play.
     waitLock = false;
-    StartTime = Clock::time_point::min();
+    StartTime = kNoRecovery;
     WaitEndGame = false;
     _startDie = false;
 }
@@ -125,7 +124,7 @@ void PlayerDestroy::Deadly() {
 }
 
 bool PlayerDestroy::RecoveryOver() const {
-    return services().clock->MonotonicNow() - StartTime >= kRecovery;
+    return services().time.fixedTime() - StartTime >= kRecoverySeconds - 1e-6;
 }
 
 bool PlayerDestroy::TryUseLive(bool forcedLife) {
@@ -133,14 +132,14 @@ bool PlayerDestroy::TryUseLive(bool forcedLife) {
     // 1. A recovery period is running: the contact is free.
     if (waitLock) return true;
     // 2. A period that has run its three seconds is over.
-    if (StartTime != Clock::time_point::min() && RecoveryOver()) StartTime = Clock::time_point::min();
+    if (StartTime != kNoRecovery && RecoveryOver()) StartTime = kNoRecovery;
     // 3. Use a life, or the one the continue grants.
-    if (StartTime == Clock::time_point::min() && (gc.Lives > 0 || forcedLife)) {
+    if (StartTime == kNoRecovery && (gc.Lives > 0 || forcedLife)) {
         if (!forcedLife) {
             gc.Lives -= 1;
             Impact();
         }
-        StartTime = services().clock->MonotonicNow();
+        StartTime = services().time.fixedTime();
         gc.CheckLives();
         SetAlpha(gc.Demon.get(), 1.0f);
         SetAlpha(gc.Angel.get(), 1.0f);
@@ -148,7 +147,7 @@ bool PlayerDestroy::TryUseLive(bool forcedLife) {
         StartCoroutine(Flash());
     }
     // 4.
-    return StartTime != Clock::time_point::min();
+    return StartTime != kNoRecovery;
 }
 
 engine::Routine PlayerDestroy::Flash() {
@@ -156,7 +155,7 @@ engine::Routine PlayerDestroy::Flash() {
     engine::Ref<GameObject> angel = _gameController->Angel;
     engine::Ref<GameObject> demon = _gameController->Demon;
     // 2. Blink both figures together every 0.1 s until three seconds have passed.
-    while (StartTime != Clock::time_point::min() && !RecoveryOver()) {
+    while (StartTime != kNoRecovery && !RecoveryOver()) {
         const float a = Alpha(demon.get()) > 0.0f ? 0.0f : 1.0f;
         SetAlpha(demon.get(), a);
         SetAlpha(angel.get(), a);

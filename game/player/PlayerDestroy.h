@@ -4,11 +4,10 @@
 // which both figures blink and contacts are free; with no life left the continue overlay is
 // offered once per load of the scene, and otherwise the death sequence leads to the game over.
 //
-// The recovery period is measured on the device's monotonic clock: it runs on while the game
-// is paused (so a long pause ends it), yet a change of the wall clock can neither end it early
-// nor stretch it.
+// The recovery period is measured in physics time: three seconds of play, the same number of
+// physics steps at any frame rate, standing still while the game is paused; neither a pause nor a
+// change of the wall clock can end it early or stretch it, and a replay meets it where play did.
 
-#include <chrono>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -22,16 +21,19 @@ class AdLifeMenu;
 
 class PlayerDestroy : public engine::ComponentOf<PlayerDestroy> {
 public:
-    using Clock = std::chrono::steady_clock;
-
     /// Burst effect left where a gem was taken; carries a Rigidbody2D.
     engine::Ref<engine::GameObject> Explose;
     /// The plus figure: "MinusArea" is deadly to it; otherwise "PlusArea" is.
     bool IsPlus = false;
 
     // Shared by both figures' components.
-    /// When the current recovery period began; Clock::time_point::min() when none runs.
-    static Clock::time_point StartTime;
+    /// When the current recovery period began, in physics time (Time::fixedTime), so that it
+    /// lasts the same number of physics steps at any frame rate and stands still while play is
+    /// paused; kNoRecovery when none runs.
+    static double StartTime;
+    static constexpr double kNoRecovery = -1.0;
+    /// Seconds of physics time a recovery period lasts.
+    static constexpr double kRecoverySeconds = 3.0;
     static bool IsStartChange;
     /// Set while the continue overlay is open.
     static bool WaitEndGame;

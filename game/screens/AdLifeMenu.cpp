@@ -47,11 +47,22 @@ void AdLifeMenu::Pause() {
     services().time.timeScale = 0.0f;
     // 5.
     PauseMenu::GameIsPaused = true;
+    if (watcher) watcher->Opened();
     // 6. The first step runs at once.
     StartCoroutine(WaitGameOver());
 }
 
 engine::Routine AdLifeMenu::WaitGameOver() {
+    // A replay answers as the player did, in the next frame: play stands still until then.
+    if (const std::optional<bool> answer = watcher ? watcher->RecordedAnswer() : std::nullopt) {
+        co_await engine::NextFrame{};
+        if (*answer) {
+            NextLive();
+        } else {
+            StartGameOver();
+        }
+        co_return;
+    }
     // 1. Each number shrinks from 150 to 50 over a second of real time.
     for (int i = 10; i >= 0; --i) {
         if (engine::Text* t = ResumeTimerText.get()) {
@@ -75,6 +86,7 @@ engine::Routine AdLifeMenu::WaitGameOver() {
 void AdLifeMenu::NextLive() {
     if (_wantViewAds) return;
     _wantViewAds = true;
+    if (watcher) watcher->Answered(true);
     UseFreeLife();
 }
 
@@ -98,6 +110,7 @@ void AdLifeMenu::UseFreeLife() {
 void AdLifeMenu::StartGameOver() {
     // 1.
     DontWantAds = true;
+    if (watcher && !_wantViewAds) watcher->Answered(false);
     // 2. The countdown stops at its next step and grants nothing.
     _wantViewAds = true;
     // 3.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The continue overlay: offered once per load of the game scene when the last life is lost. Play
 // freezes and the music pauses while a countdown from 10 shrinks on the screen; continuing (or
 // letting the countdown run out) clears the field and grants one recovery period, giving up
@@ -17,6 +18,18 @@ class PlayerDestroy;
 
 class AdLifeMenu : public engine::ComponentOf<AdLifeMenu> {
 public:
+    /// A recording or a replay of the run: told when the overlay opens and how it is answered;
+    /// a replay gives the answer that was recorded instead of running the countdown.
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        virtual void Opened() {}
+        virtual void Answered(bool /*continued*/) {}
+        /// The answer to the overlay that has just opened; none: the countdown runs.
+        virtual std::optional<bool> RecordedAnswer() { return std::nullopt; }
+    };
+    Watcher* watcher = nullptr;
+
     engine::Ref<engine::Button> PauseButton;
     engine::Ref<engine::Button> AdResumeButton;
     engine::Ref<engine::Button> MenuButton;

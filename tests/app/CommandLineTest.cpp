@@ -38,6 +38,8 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--seed", "x"},      {"--data-dir", ""},   {"--after", "soon"},  {"headless"},
         {"--refresh", "0"},   {"--refresh", "59.9"}, {"--refresh"},
         {"--frame-log"},      {"--frame-log", ""},
+        {"--refresh", "varies"},
+        {"--record"},         {"--record", ""},     {"--headless", "--replay", ""},
         // Numbers that never end a run, or are not written plainly.
         {"--headless", "--seconds", "inf"},      {"--headless", "--seconds", "1e308"},
         {"--headless", "--seconds", "86400.5"},  {"--headless", "--seconds", "nan"},
@@ -67,6 +69,20 @@ TEST(CommandLineTest, AnOptionThatDoesNothingInTheChosenModeIsAnError) {
         {{"--screenshot", "a.png", "--size", "720x1280"}, "--size does nothing with --screenshot"},
         {{"--check-levels", "--seconds", "3"}, "--seconds does nothing with --check-levels"},
         {{"--check-levels", "--verbose"}, ""},
+        // Recordings and replays.
+        {{"--headless", "--autoplay", "--seconds", "600", "--record", "a.twr", "--refresh", "vary"}, ""},
+        {{"--headless", "--scene", "GameScene", "--record", "a.twr"}, ""},
+        {{"--record", "a.twr", "--refresh", "144"}, ""},
+        {{"--headless", "--replay", "a.twr", "--refresh", "vary", "--verbose"}, ""},
+        {{"--headless", "--replay", "a.twr", "--seed", "3"}, "--seed does nothing with --headless --replay"},
+        {{"--headless", "--replay", "a.twr", "--seconds", "3"}, "--seconds does nothing with --headless --replay"},
+        {{"--headless", "--replay", "a.twr", "--record", "b.twr"}, "--record does nothing with --headless --replay"},
+        {{"--headless", "--replay", "a.twr", "--autoplay"}, "--autoplay does nothing with --headless --replay"},
+        {{"--replay", "a.twr"}, "--replay does nothing with a window"},
+        {{"--screenshot", "a.png", "--record", "a.twr"}, "--record does nothing with --screenshot"},
+        {{"--check-levels", "--replay", "a.twr"}, "--replay does nothing with --check-levels"},
+        {{"--refresh", "vary"}, "--refresh vary is for headless runs"},
+        {{"--screenshot", "a.png", "--refresh", "vary"}, "--refresh vary is for headless runs"},
         {{"--help", "--after", "3"}, ""},
     };
     for (const Case& c : cases) {

@@ -41,21 +41,27 @@ private:
     }
 };
 
-/// A routine of numbered steps that records when each one ran.
+/// A routine of numbered steps that records where each one ran: the physics steps run so far and
+/// whether it ran inside one.
 class Steps : public ComponentOf<Steps> {
 public:
-    std::vector<double> at;
+    struct Mark {
+        long steps;
+        bool inStep;
+    };
+    std::vector<Mark> at;
     void Start() override { StartCoroutine(Run()); }
 
 private:
+    void Note() { at.push_back({services().time.fixedStepCount(), services().time.inFixedStep()}); }
     Routine Run() {
-        at.push_back(services().time.time());
+        Note();
         co_await WaitForSeconds(1.0f);
-        at.push_back(services().time.time());
+        Note();
         co_await NextFrame{};
-        at.push_back(services().time.time());
+        Note();
         co_await WaitForSeconds(0.0f);
-        at.push_back(services().time.time());
+        Note();
     }
 };
 
@@ -75,16 +81,22 @@ TEST(RoutineTest, ScaledWaitsStandAtTimeScaleZeroWhileRealWaitsRun) {
     EXPECT_EQ(t->scaledTicks, 4) << "the pending wait goes on from where it stopped";
 }
 
-TEST(RoutineTest, StepsResumeInTheFirstFrameTheirWaitIsOver) {
-    HeadlessRunner runner;
-    LoadTestScene(runner, [](Scene& s) { s.CreateObject("S").AddComponent<Steps>(); });
-    runner.Seconds(2.0);
-    const auto& at = runner.scene().FindObjectOfType<Steps>()->at;
-    ASSERT_EQ(at.size(), 4u);
-    const double frame = 1.0 / 60.0;
-    EXPECT_NEAR(at[1] - at[0], 1.0, frame);
-    EXPECT_NEAR(at[2] - at[1], frame, 1e-6) << "NextFrame resumes one frame later";
-    EXPECT_NEAR(at[3] - at[2], frame, 1e-6) << "a zero wait still yields until the next frame";
+TEST(RoutineTest, ScaledWaitsResumeInThePhysicsStepThatReachesThemAtAnyFrameRate) {
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+        HeadlessOptions options;
+        options.frameTime = 1.0f / fps;
+        HeadlessRunner runner(options);
+        LoadTestScene(runner, [](Scene& s) { s.CreateObject("S").AddComponent<Steps>(); });
+        runner.Seconds(2.0);
+        const auto& at = runner.scene().FindObjectOfType<Steps>()->at;
+        ASSERT_EQ(at.size(), 4u) << fps;
+        EXPECT_EQ(at[0].steps, 0) << fps;
+        EXPECT_TRUE(at[1].inStep) << fps;
+        EXPECT_EQ(at[1].steps, 50) << fps << ": one second is the 50th step, whatever the frame rate";
+        EXPECT_FALSE(at[2].inStep) << fps << ": NextFrame resumes in a frame";
+        EXPECT_TRUE(at[3].inStep) << fps;
+        EXPECT_EQ(at[3].steps, at[2].steps + 1) << fps << ": a zero wait yields until the next step";
+    }
 }
 
 TEST(RoutineTest, RoutinesEndWithTheirComponentAndWhenTheObjectIsHidden) {

@@ -4,9 +4,11 @@
 //   2. pending Starts run (a component's Start at the beginning of its first frame);
 //   3. presses that land on the interface are claimed for it (steps never see them); then
 //      physics steps, as many as the accumulated scaled time asks (0.02 s each, none at time
-//      scale 0): every FixedUpdate, then the 2D and 3D steps, then trigger callbacks;
+//      scale 0, and none after a step that set it to 0), each one: the Starts of what the last
+//      step made, every FixedUpdate, the 2D and 3D steps, trigger callbacks, then the routines
+//      whose wait on scaled (physics) time is over;
 //   4. UI taps are routed to buttons and toggles, then every Update runs;
-//   5. routines whose wait is over resume;
+//   5. routines whose wait on real time or for the next frame is over resume;
 //   6. deferred destruction, then a requested scene load;
 //   7. the back end draws, each body between its last two physics steps by Time::stepFraction()
 //      (the time left in the accumulator after step 3, over the step length): bodies move as

@@ -44,6 +44,8 @@ public:
     SimulatedClock& clock() { return clock_; }
     KeyValueStore& store() { return *store_; }
     const HeadlessOptions& options() const { return options_; }
+    /// Seconds of the frames from now on (a varying frame rate changes it before every frame).
+    void SetFrameTime(float seconds) { options_.frameTime = seconds; }
 
     /// Loads a registered scene now; false when no scene has that name.
     bool Load(const std::string& name);

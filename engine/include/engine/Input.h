@@ -12,6 +12,7 @@
 // engine claims it in the frame it goes down, and physics steps then see neither its press, its
 // hold nor its release. The per-frame edges, which route taps to the buttons, still report it.
 
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -32,17 +33,28 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+/// All that one physics step sees of the devices: what a recording keeps and a replay gives back.
+struct StepInput {
+    bool down = false;
+    bool up = false;
+    /// The primary button is held (and its press is not the interface's).
+    bool held = false;
+    bool back = false;
+    Vector2 pointer{};
+    std::vector<Touch> touches;
+};
+
 class Input {
 public:
     /// Only button 0, the primary pointer button, is tracked.
-    bool GetMouseButtonDown(int button) const { return button == 0 && (inStep_ ? stepDown_ : down_); }
-    bool GetMouseButtonUp(int button) const { return button == 0 && (inStep_ ? stepUp_ : up_); }
-    bool GetMouseButton(int button) const { return button == 0 && held_ && !(inStep_ && claimed_); }
-    Vector2 mousePosition() const { return pointer_; }
+    bool GetMouseButtonDown(int button) const { return button == 0 && (inStep_ ? step_.down : down_); }
+    bool GetMouseButtonUp(int button) const { return button == 0 && (inStep_ ? step_.up : up_); }
+    bool GetMouseButton(int button) const { return button == 0 && (inStep_ ? step_.held : held_); }
+    Vector2 mousePosition() const { return inStep_ ? step_.pointer : pointer_; }
     int touchCount() const { return static_cast<int>(Touches().size()); }
     const Touch& GetTouch(int index) const { return Touches().at(static_cast<size_t>(index)); }
     /// Escape, a phone's back key or a gamepad's B/Start went down this frame.
-    bool backPressed() const { return inStep_ ? stepBack_ : back_; }
+    bool backPressed() const { return inStep_ ? step_.back : back_; }
     /// Focus moves asked for this frame, in order.
     const std::vector<NavKey>& navigation() const { return navigation_; }
     /// This frame's press (or release) of the primary button came from a key or a gamepad button,
@@ -78,6 +90,11 @@ public:
     /// Engine side: a physics step of `dt` seconds begins or ends.
     void BeginFixedStep(float dt);
     void EndFixedStep() { inStep_ = false; }
+    /// Replays: each physics step sees what `source` gives instead of the devices (which the
+    /// frames, and so the interface, still see); an empty function gives the devices back.
+    void SetStepSource(std::function<void(StepInput&)> source) { stepSource_ = std::move(source); }
+    /// Recordings: `observer` hears what each physics step sees, before the step runs.
+    void SetStepObserver(std::function<void(const StepInput&)> observer) { stepObserver_ = std::move(observer); }
     /// Releases every pressed button and cancels every touch in the next frame, as when a device disappears.
     void ReleaseAll();
 
@@ -92,15 +109,14 @@ private:
         bool began, ended, canceled;
         Vector2 lastPosition;
     };
-    const std::vector<Touch>& Touches() const { return inStep_ ? stepTouches_ : touches_; }
+    const std::vector<Touch>& Touches() const { return inStep_ ? step_.touches : touches_; }
     TouchEdge& EdgeOf(int finger);
     std::vector<Event> queue_;
     std::vector<TouchEdge> pendingTouchEdges_;
-    std::vector<Touch> stepTouches_;
+    StepInput step_;
+    std::function<void(StepInput&)> stepSource_;
+    std::function<void(const StepInput&)> stepObserver_;
     bool inStep_ = false;
-    bool stepDown_ = false;
-    bool stepUp_ = false;
-    bool stepBack_ = false;
     bool pendingDown_ = false;
     bool pendingUp_ = false;
     bool pendingBack_ = false;

@@ -11,9 +11,11 @@
 //     }
 //
 // A routine belongs to the component that started it (Component::StartCoroutine) and is
-// destroyed with it. The scene resumes waiting routines once per frame, after every Update. A
-// wait that follows another wait on the same clock counts from when the first was due, so ten
-// waits of 0.1 s take one second whatever the frame rate (each step still needs a frame).
+// destroyed with it. Waits on scaled time count physics time (Time::fixedTime) and resume after
+// the physics step that reaches them, so that play is the same at any frame rate; waits on real
+// time and for the next frame resume once per frame, after every Update. A wait that follows
+// another wait on the same clock counts from when the first was due, so ten waits of 0.1 s take
+// one second whatever the frame rate.
 
 #include "engine/Coroutine.h"
 #include <exception>

@@ -80,7 +80,11 @@ public:
     void RunPendingStarts();
     void FixedStep();
     void Update();
+    /// Routines waiting on real time or for the next frame.
     void ResumeRoutines();
+    /// Routines waiting on scaled time, after each physics step: their waits count physics time,
+    /// so they resume in the same step at any frame rate.
+    void ResumeStepRoutines();
     void EndOfFrame();
     /// Sends OnApplicationFocus to every active component.
     void SendFocus(bool focused);
@@ -108,6 +112,7 @@ private:
     };
     void Schedule(RoutineEntry& e, WaitClock previousClock, double previousDue);
     void Resume(RoutineEntry& e);
+    void ResumeWaiting(bool scaled);
     /// After a step of `h`: ends it (logging an error it raised) or schedules its next step.
     void Settle(Routine::Handle h, const std::string& ownerName, WaitClock clock, double due);
     void CopyChildren(const GameObject& from, GameObject& to);

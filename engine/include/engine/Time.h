@@ -38,8 +38,14 @@ public:
         fixedTime_ += fixedDeltaTime;
         ++fixedStepCount_;
     }
-    /// Number of physics steps this frame asks for (consumes the accumulator).
-    int TakeFixedSteps();
+    /// Takes one physics step from the accumulator if a whole one is there and the time scale is
+    /// above 0; false otherwise. The engine asks before every step, so that a step which pauses
+    /// play (time scale 0) is the last one of its frame, whatever the frame rate.
+    bool TakeFixedStep();
+    /// Ends the frame's steps: the fraction the renderer draws at.
+    void EndFixedSteps();
+    /// Steps stop once fixedStepCount() reaches this (a replay ends on its last step); -1: never.
+    long stepLimit = -1;
 
 private:
     float deltaTime_ = 0.0f;
