@@ -74,7 +74,12 @@ Outcome Classify(int rc) {
 /// so two starts in the same second never replace each other's set-aside file.
 std::string MoveToFreshName(const std::string& from, const std::string& stem, const std::string& suffix = {}) {
     for (int n = 0; n < 10000; ++n) {
-        const std::string to = stem + (n ? "-" + std::to_string(n) : std::string()) + suffix;
+        std::string to = stem;
+        if (n) {
+            to += '-';
+            to += std::to_string(n);
+        }
+        to += suffix;
         if (::link(from.c_str(), to.c_str()) == 0) {
             ::unlink(from.c_str());
             return to;
