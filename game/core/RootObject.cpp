@@ -58,6 +58,15 @@ private:
     void Space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
     }
+    /// Steps over the opening bracket under the cursor; true (and past `close`) when the object or
+    /// array is empty.
+    bool OpenEmpty(char close) {
+        ++p_;
+        Space();
+        if (Peek() != close) return false;
+        ++p_;
+        return true;
+    }
     void Expect(char c, const char* what) {
         Space();
         if (AtEnd() || *p_ != c) Syntax(what);
@@ -65,12 +74,7 @@ private:
     }
 
     void Root() {
-        ++p_;  // '{'
-        Space();
-        if (Peek() == '}') {
-            ++p_;
-            return;
-        }
+        if (OpenEmpty('}')) return;
         for (;;) {
             Space();
             const bool blocks = Key() == "blocks";
@@ -112,12 +116,7 @@ private:
     }
 
     void Records() {
-        ++p_;  // '['
-        Space();
-        if (Peek() == ']') {
-            ++p_;
-            return;
-        }
+        if (OpenEmpty(']')) return;
         for (;;) {
             Space();
             if (Peek() != '{') {
@@ -150,12 +149,7 @@ private:
     }
 
     void Record(BaseBlock& block) {
-        ++p_;  // '{'
-        Space();
-        if (Peek() == '}') {
-            ++p_;
-            return;
-        }
+        if (OpenEmpty('}')) return;
         for (;;) {
             Space();
             const Field field = FieldNamed(Key());

@@ -225,6 +225,8 @@ private:
     /// texture made at least that large: Empty when nothing of the box shows, Failed when the
     /// texture could not be made.
     ScratchResult Scratch(float x0, float y0, float x1, float y1, SDL_Rect& box);
+    /// Sends the scratch pixels of `box` (filled row by row, `box.w` wide) to the picture at `box`.
+    void ShowScratch(const SDL_Rect& box);
     /// Software renderer: draws `made` on the quad of local corners -e..e that `origin` + x `across`
     /// + y `up` maps to output pixels, sampling it for each pixel, tinted; false if it cannot.
     bool Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up, float e,

@@ -906,6 +906,13 @@ RenderSystem::ScratchResult RenderSystem::Scratch(float x0, float y0, float x1, 
     return ScratchResult::Ready;
 }
 
+void RenderSystem::ShowScratch(const SDL_Rect& box) {
+    const SDL_Rect area{0, 0, box.w, box.h};
+    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
+    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), box.w * 4);
+    batch_->Copy(scratch_, area, box);
+}
+
 bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoint& across, const PixelPoint& up,
                             float e, SDL_Color tint) {
     const Affine map{across.x, across.y, up.x, up.y, origin.x, origin.y};
@@ -968,10 +975,7 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
             out[x] = texel;
         }
     }
-    const SDL_Rect area{0, 0, w, h};
-    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
-    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), w * 4);
-    batch_->Copy(scratch_, area, {left, top, w, h});
+    ShowScratch(box);
     return true;
 }
 
@@ -1041,10 +1045,7 @@ bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const P
             out[x] = texel;
         }
     }
-    const SDL_Rect area{0, 0, w, h};
-    // Updating the texture first sends any copy of it still waiting in the renderer's queue.
-    SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), w * 4);
-    batch_->Copy(scratch_, area, {left, top, w, h});
+    ShowScratch(box);
     return true;
 }
 
