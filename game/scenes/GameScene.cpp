@@ -460,7 +460,11 @@ void BuildGameScene(Scene& scene) {
 
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);
-    Style::Card(scene, pausePanel, "PauseCard", {0, 0}, {800, 720});
+    // Where the platform cannot quit (a web page), no panel offers it, and its cards end above
+    // the place the quit button would take.
+    const engine::Application* app = scene.services().app;
+    const bool canQuit = !app || app->CanQuit();
+    Style::Card(scene, pausePanel, "PauseCard", canQuit ? Vector2{0, 0} : Vector2{0, 100}, {800, canQuit ? 720.0f : 520.0f});
     // Made after the panel, so it stays on top of it and can close it again.
     Text* pauseIcon = nullptr;
     Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {440, 730}, &pauseIcon, {130, 130});
@@ -484,7 +488,7 @@ void BuildGameScene(Scene& scene) {
 
     // ---- the continue overlay ----
     GameObject& adPanel = Style::Shade(scene, canvasObject, "AdMenuUI", 0.75f);
-    Style::Card(scene, adPanel, "AdCard", {0, 70}, {940, 1420});
+    Style::Card(scene, adPanel, "AdCard", canQuit ? Vector2{0, 70} : Vector2{0, 165}, {940, canQuit ? 1420.0f : 1230.0f});
     auto& adLife = canvasObject.AddComponent<AdLifeMenu>();
     adLife.EndGameQuestion =
         Label(scene, adPanel, "EndGameQuestion", {0.5f, 0.5f}, {0, 620}, {840, 200}, Style::kBodySize).ref<Text>();
@@ -507,8 +511,7 @@ void BuildGameScene(Scene& scene) {
     adLife.CancelButton->AddListener([overlay] { if (overlay) overlay->StartGameOver(); });
     adLife.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
     adLife.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
-    // Where the platform cannot quit (a web page), no panel offers it.
-    if (const engine::Application* app = scene.services().app; app && !app->CanQuit()) {
+    if (!canQuit) {
         pauseMenu.QuitButton->gameObject().SetActive(false);
         adLife.QuitButton->gameObject().SetActive(false);
     }
