@@ -158,29 +158,40 @@ const tests = [
     },
   },
   {
-    name: 'phone 390x844: the best score of a finished run is still there after a reload',
+    name: 'phone 390x844: the best score of a finished run is still there when the tab is closed at once',
     seconds: 180,
     async run() {
-      const { page } = state.phone;
+      let { page } = state.phone;
       // No one steers: the figures hit the walls, the continue offer counts down and continues once,
       // the next loss ends the run, and the record is written.
       const before = await storeGet(page, 'best_score');
       check(before === 0, `a fresh profile already has a best score of ${before}`);
-      const best = await waitFor('a stored best score after the run', async () => {
-        const v = await storeGet(page, 'best_score');
-        return v > 0 ? v : 0;
-      }, 160000, 50);
-      // Reloaded within the second after the record is made: it must survive that. (Reloading in
-      // the same few milliseconds can still lose it on a loaded machine: the copy to IndexedDB is
-      // asynchronous and may not finish before the page goes.)
-      await sleep(900);
-      await page.reload({ waitUntil: 'load' });
+      // The tab is closed in the moment the record shows, before the store's next upkeep: leaving
+      // the page must commit it and write it to IndexedDB before the page goes.
+      let seen;
+      const recorded = new Promise((resolve) => { seen = resolve; });
+      await page.exposeFunction('twinfallRecordSeen', (v) => seen(v));
+      await page.evaluate(() => {
+        const poll = setInterval(() => {
+          const v = Module.ccall('twinfall_store_get', 'number', ['string'], ['best_score']);
+          if (v <= 0) return;
+          clearInterval(poll);
+          window.twinfallRecordSeen(v);
+        }, 1);
+      });
+      const best = await Promise.race([recorded, sleep(170000).then(() => 0)]);
+      check(best > 0, 'no best score was stored within 170 s');
+      await page.close();
+      page = await state.phone.context.newPage();
+      await page.setViewport(PHONE);
+      state.phone.page = page;
+      await page.goto(state.server.url, { waitUntil: 'load' });
       await expectRunningMenu(page);
       const after = await storeGet(page, 'best_score');
-      check(after === best, `best_score is ${after} after the reload, ${best} before`);
+      check(after === best, `best_score is ${after} in the new tab, ${best} before the close`);
       await sleep(500);
       const shot = await screenshot(page, 'menu-after-run-390x844.png');
-      return `best_score ${best} before and after the reload; ${shot}`;
+      return `best_score ${best} before the close and in the new tab; ${shot}`;
     },
   },
   {

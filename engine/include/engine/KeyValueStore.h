@@ -23,6 +23,12 @@ public:
     }
     /// Main-thread upkeep, once a frame: delivers finished writes and retries those that waited.
     virtual void Pump() {}
+    /// Commits every value still waiting, waiting at most `milliseconds`; true when none is left.
+    /// For tools, tests and a page being left: play never waits on it.
+    virtual bool Flush(int milliseconds) {
+        (void)milliseconds;
+        return true;
+    }
 };
 
 /// A store that lives as long as the object; for tests and throwaway runs.

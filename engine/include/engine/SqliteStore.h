@@ -65,8 +65,8 @@ public:
     /// True while values wait to be written.
     bool HasPendingWrites() const;
     /// Waits (at most `milliseconds`) until every queued value is committed, running Pump(); true if
-    /// nothing is left to write. For tools and tests; the game never waits.
-    bool Flush(int milliseconds);
+    /// nothing is left to write.
+    bool Flush(int milliseconds) override;
 
     enum class Op { Set, Raise };
     struct Pending {

@@ -3,8 +3,10 @@
 // callers need no conditions of their own.
 //
 // Files under the persistent folder live in the page's IndexedDB: they are read into memory once,
-// before the game starts, and written back shortly after every store write and whenever the page
-// is hidden or left (`visibilitychange`, `pagehide`), so a reload or a closed tab loses no record.
+// before the game starts, and written back shortly after every store write. When the page is
+// hidden or left (`visibilitychange`, `pagehide`) the store commits what it still holds and the
+// folder is also copied to localStorage, which is written before the handler returns: a tab closed
+// the moment a record is made loses nothing, and the next load takes whichever copy is newer.
 
 #include <functional>
 

@@ -59,13 +59,66 @@ void LoadPersistentFiles(std::function<void()> ready) {
                     }
                 });
             };
+            // Leaving the page gives write()'s round trips no time, and a tab closed at once can
+            // drop even a transaction made in its last moment. So the store commits what it still
+            // holds, and a copy of every file goes to localStorage, which is written at once; the
+            // next load takes any file the copy holds newer than IndexedDB's (`restoreLeftFiles`).
+            const leftFilesKey = "twinfall-files-at-leave";
+            const writeNow = () => {
+                _twinfall_flush_store();
+                try {
+                    const files = [];
+                    IDBFS.getLocalSet({mountpoint : folder}, (error, local) => {
+                        if (error) throw error;
+                        for (const path of Object.keys(local.entries)) {
+                            const stat = FS.stat(path);
+                            if (!FS.isFile(stat.mode)) continue;
+                            const bytes = FS.readFile(path);
+                            let text = "";
+                            for (let i = 0; i < bytes.length; i += 0x8000)
+                                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+                            files.push({path : path, time : stat.mtime.getTime(), data : btoa(text)});
+                        }
+                    });
+                    localStorage.setItem(leftFilesKey, JSON.stringify(files));
+                } catch (error) {
+                    console.error("twinfall: records could not be copied as the page was left", error);
+                }
+                write();
+            };
+            const restoreLeftFiles = () => {
+                let restored = 0;
+                try {
+                    const files = JSON.parse(localStorage.getItem(leftFilesKey) || "[]");
+                    for (const file of files) {
+                        if (typeof file.path !== "string" || !file.path.startsWith(folder + "/")) continue;
+                        let known = -1;
+                        try {
+                            known = FS.stat(file.path).mtime.getTime();
+                        } catch (missing) {
+                        }
+                        if (known >= file.time) continue;
+                        const text = atob(file.data);
+                        const bytes = new Uint8Array(text.length);
+                        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+                        FS.mkdirTree(file.path.substring(0, file.path.lastIndexOf("/")));
+                        FS.writeFile(file.path, bytes);
+                        FS.utime(file.path, file.time, file.time);
+                        ++restored;
+                    }
+                } catch (error) {
+                    console.error("twinfall: the copy made as the page was left could not be read", error);
+                }
+                if (restored) write();
+            };
             Module.twinfallPersist = write;
             document.addEventListener("visibilitychange", () => {
-                if (document.visibilityState === "hidden") write();
+                if (document.visibilityState === "hidden") writeNow();
             });
-            window.addEventListener("pagehide", write);
+            window.addEventListener("pagehide", writeNow);
             FS.syncfs(true, (error) => {
                 if (error) console.error("twinfall: records could not be read from IndexedDB", error);
+                restoreLeftFiles();
                 _twinfall_persistent_files_loaded();
             });
         },
@@ -134,6 +187,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinfall_scene_name() {
     SdlWindowRunner* runner = Exposed();
     name = runner && runner->engine().scene() ? runner->engine().scene()->name() : std::string();
     return name.c_str();
+}
+
+/// The page is being left: values still waiting are committed now (the commit asks for a write-back).
+extern "C" EMSCRIPTEN_KEEPALIVE void twinfall_flush_store() {
+    SdlWindowRunner* runner = Exposed();
+    if (runner && runner->services().store) runner->services().store->Flush(100);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int twinfall_store_get(const char* key) {
