@@ -1,8 +1,8 @@
 #include "engine/FloatMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Only +, -, *, /, sqrt, comparisons, conversions and sign copies below: each is exact or correctly
@@ -11,6 +11,15 @@
 
 namespace engine::fmath {
 namespace {
+
+// std::bit_cast, which the browser build's C++ library lacks.
+template <class To, class From>
+To BitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
@@ -46,7 +55,7 @@ Reduced Reduce(float xf) {
     // Larger: x = m * 2^e exactly (m has 24 bits, e >= 2). Of x * 2/pi only the value modulo 4
     // matters, so only the bits of 2/pi from 2^-(e-1) on are needed: 96 of them, times m, modulo
     // 2^96, is x * 2/pi modulo 4 with 94 bits after the point, off by less than 2^-70.
-    const uint32_t u = std::bit_cast<uint32_t>(xf);
+    const uint32_t u = BitCast<uint32_t>(xf);
     const uint64_t m = (u & 0x7fffffu) | 0x800000u;
     const int e = static_cast<int>((u >> 23) & 0xffu) - 150;
     const int first = e - 2;  // the 0-based index of bit 2^-(e-1)
@@ -99,7 +108,7 @@ bool IsNaN(double x) { return x != x; }
 bool IsInf(double x) { return x - x != 0 && !IsNaN(x); }
 double CopySign(double magnitude, double sign) {
     const double m = magnitude < 0 ? -magnitude : magnitude;
-    return std::bit_cast<uint64_t>(sign) >> 63 ? -m : m;
+    return BitCast<uint64_t>(sign) >> 63 ? -m : m;
 }
 
 // atan(i/8), i = 0..8.
@@ -171,7 +180,7 @@ void SinCos(float x, float& s, float& c) {
 double Atan2(double y, double x) {
     if (IsNaN(x) || IsNaN(y)) return x + y;
     const double ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-    const bool left = std::bit_cast<uint64_t>(x) >> 63;  // x < 0, or x is -0
+    const bool left = BitCast<uint64_t>(x) >> 63;  // x < 0, or x is -0
     double r;
     if (ay == 0) {
         r = left ? kPi : 0.0;
