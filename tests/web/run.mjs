@@ -7,6 +7,7 @@
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,6 +23,8 @@ const args = process.argv.slice(2);
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
 const site = path.resolve(option('--site') || defaultSite);
 const only = option('--only');
+// The native build that replays the page's runs (scripts/web.sh test builds it).
+const native = path.resolve(option('--native') || path.join(repo, 'build', 'web-native', 'app', 'twinfall'));
 const shots = path.join(repo, 'build', 'web', 'screenshots');
 
 /// A picture counts as drawn when it has many colours and is not nearly all black.
@@ -286,6 +289,72 @@ const tests = [
           if (server) await server.stop();
           rmSync(copy, { recursive: true, force: true });
         }
+      }
+      return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'a run recorded in the page re-simulates natively to the same summary, and a native run in the page',
+    seconds: 120,
+    async run() {
+      check(existsSync(native), `no native build at ${native}`);
+      const scratch = mkdtempSync(path.join(os.tmpdir(), 'twinfall-replays-'));
+      // The summary line a headless run prints: in the page it reaches the console.
+      const summaryOf = async (view) => JSON.parse(await waitFor('the summary line', () => {
+        const line = view.log.find((l) => /^log: \{"levels"/.test(l));
+        return line ? line.slice('log: '.length) : null;
+      }, 60000));
+      const nativeRun = (...a) => {
+        const r = spawnSync(native, a, { encoding: 'utf8', timeout: 60000 });
+        const line = r.stdout.split('\n').find((l) => l.startsWith('{"levels"'));
+        return { status: r.status, summary: line ? JSON.parse(line) : null, stderr: r.stderr };
+      };
+      const same = (a, b) => a.score === b.score && a.levels === b.levels && a.lives_lost === b.lives_lost;
+      const seen = [];
+      try {
+        // Seeds and lengths: a ten-minute run, and shorter ones with other levels and losses.
+        for (const [seed, seconds] of [[3, 600], [11, 120], [2026, 120]]) {
+          const view = await openPage(state.browser, TALL);
+          try {
+            await view.page.goto(`${state.server.url}?record=${seed}&seconds=${seconds}`, { waitUntil: 'load' });
+            const web = await summaryOf(view);
+            const file = path.join(scratch, `web-${seed}.twr`);
+            writeFileSync(file, Buffer.from(await view.page.evaluate(() => Array.from(twinfallRecording()))));
+            const replay = nativeRun('--headless', '--replay', file);
+            check(replay.status === 0 && replay.summary && replay.summary.matches === true,
+                  `seed ${seed}: the native replay of the page's run exits ${replay.status}: ${replay.stderr.trim()}`);
+            check(same(web, replay.summary), `seed ${seed}: the page scored ${JSON.stringify(web)}, ` +
+                  `the native replay ${JSON.stringify(replay.summary)}`);
+            // The same seed played natively makes the very same file.
+            const own = path.join(scratch, `native-${seed}.twr`);
+            const recorded = nativeRun('--headless', '--autoplay', '--seed', String(seed), '--seconds', String(seconds),
+                                       '--record', own);
+            check(recorded.status === 0 && readFileSync(own).equals(readFileSync(file)),
+                  `seed ${seed}: the native run's file is not the page's`);
+            seen.push(`seed ${seed}, ${seconds} s: score ${web.score}, level ${web.levels}, ` +
+                      `${web.lives_lost} lives lost, ${readFileSync(file).length} bytes; replayed natively, same file`);
+          } finally {
+            await view.context.close().catch(() => {});
+          }
+        }
+        // The other way: a native run re-simulated in the page.
+        const own = path.join(scratch, 'native-77.twr');
+        const recorded = nativeRun('--headless', '--autoplay', '--seed', '77', '--seconds', '180', '--record', own);
+        check(recorded.status === 0, `the native run exits ${recorded.status}`);
+        const view = await openPage(state.browser, TALL);
+        try {
+          await view.page.evaluateOnNewDocument((bytes) => { window.twinfallReplayFile = new Uint8Array(bytes); },
+                                                [...readFileSync(own)]);
+          await view.page.goto(`${state.server.url}?replay`, { waitUntil: 'load' });
+          const web = await summaryOf(view);
+          check(web.matches === true && same(web, recorded.summary),
+                `the page's replay of a native run: ${JSON.stringify(web)}, recorded ${JSON.stringify(recorded.summary)}`);
+          seen.push(`native seed 77, 180 s: score ${web.score}, replayed in the page`);
+        } finally {
+          await view.context.close().catch(() => {});
+        }
+      } finally {
+        rmSync(scratch, { recursive: true, force: true });
       }
       return seen.join('\n     ');
     },
