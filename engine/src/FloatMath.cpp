@@ -43,11 +43,10 @@ struct Reduced {
 
 Reduced Reduce(float xf) {
     const double x = xf;
-    const double ax = x < 0 ? -x : x;
-    if (ax <= kQuarterPi) return {x, 0};
-    if (ax < 0x1p25) {
-        const double t = x * kTwoOverPi;
-        const double k = static_cast<double>(static_cast<int64_t>(t + (t < 0 ? -0.5 : 0.5)));
+    if ((x < 0 ? -x : x) < 0x1p25) {
+        // The nearest whole number of quarter turns (adding and taking away 1.5 * 2^52 rounds to a
+        // whole number, ties to even); 0 up to pi/4, where r is x itself.
+        const double k = (x * kTwoOverPi + 0x1.8p52) - 0x1.8p52;
         // x - k*c1 and then - k*c2 are exact; only the last, small correction rounds.
         const double r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
         return {r, static_cast<unsigned>(static_cast<int64_t>(k)) & 3u};
@@ -136,45 +135,44 @@ double AtanUnit(double a) {
     return kAtanEighths[i] + (t + t * z * p);
 }
 
+/// sin and cos of x from those of r: the quarter turns swap them and flip their signs. Chosen
+/// without branches, which the quadrant of an angle in play would mispredict.
+void Turn(const Reduced& d, double& s, double& c) {
+    const double sr = SinPoly(d.r), cr = CosPoly(d.r);
+    const bool odd = d.quadrant & 1u;
+    const double a = odd ? cr : sr, b = odd ? sr : cr;
+    s = (d.quadrant & 2u) ? -a : a;
+    c = ((d.quadrant + 1u) & 2u) ? -b : b;
+}
+
 }  // namespace
 
 float Sin(float x) {
-    if (x - x != 0.0f) return x - x;  // NaN for NaN and the infinities
-    if ((x < 0 ? -x : x) < 0x1p-12f) return x;  // sin x rounds to x; keeps -0
-    const Reduced d = Reduce(x);
-    switch (d.quadrant) {
-        case 0: return static_cast<float>(SinPoly(d.r));
-        case 1: return static_cast<float>(CosPoly(d.r));
-        case 2: return static_cast<float>(-SinPoly(d.r));
-        default: return static_cast<float>(-CosPoly(d.r));
-    }
+    float s, c;
+    SinCos(x, s, c);
+    return s;
 }
 
 float Cos(float x) {
-    if (x - x != 0.0f) return x - x;
-    const Reduced d = Reduce(x);
-    switch (d.quadrant) {
-        case 0: return static_cast<float>(CosPoly(d.r));
-        case 1: return static_cast<float>(-SinPoly(d.r));
-        case 2: return static_cast<float>(-CosPoly(d.r));
-        default: return static_cast<float>(SinPoly(d.r));
-    }
+    float s, c;
+    SinCos(x, s, c);
+    return c;
 }
 
 void SinCos(float x, float& s, float& c) {
-    if (x - x != 0.0f) {
+    if (x - x != 0.0f) {  // NaN for NaN and the infinities
         s = c = x - x;
         return;
     }
-    const Reduced d = Reduce(x);
-    const double sr = (x < 0 ? -x : x) < 0x1p-12f ? x : SinPoly(d.r);
-    const double cr = CosPoly(d.r);
-    switch (d.quadrant) {
-        case 0: s = static_cast<float>(sr), c = static_cast<float>(cr); break;
-        case 1: s = static_cast<float>(cr), c = static_cast<float>(-sr); break;
-        case 2: s = static_cast<float>(-sr), c = static_cast<float>(-cr); break;
-        default: s = static_cast<float>(-cr), c = static_cast<float>(sr); break;
+    if ((x < 0 ? -x : x) < 0x1p-12f) {  // sin x rounds to x (and keeps -0), cos x to 1
+        s = x;
+        c = 1.0f;
+        return;
     }
+    double sd, cd;
+    Turn(Reduce(x), sd, cd);
+    s = static_cast<float>(sd);
+    c = static_cast<float>(cd);
 }
 
 double Atan2(double y, double x) {
