@@ -1,7 +1,9 @@
 // Browser tests of the web build: the site (build/web/site, made by scripts/web.sh) served on a free
 // port of 127.0.0.1 and played in headless Chromium, at a phone's size with touch and at 540 x 960.
 //
-//   node tests/web/run.mjs [--site DIR] [--only TEXT]
+//   node tests/web/run.mjs [--site DIR] [--only TEXT] [--native PROGRAM]
+//
+// PROGRAM is the native game that replays the page's recordings (build/web-native/app/twinfall).
 //
 // Each test has its own time limit. The last line printed is "N passed, N failed"; the exit status is
 // 1 when any failed. The server and the browser are stopped whatever happens.
@@ -357,6 +359,26 @@ const tests = [
         rmSync(scratch, { recursive: true, force: true });
       }
       return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'an address that asks for a recording with anything but digits plays the game as usual',
+    seconds: 60,
+    async run() {
+      const bad = ['?record=1%3Brm&seconds=5', '?record=..%2Fx', '?record=5&seconds=601', '?record=5&seconds=0',
+                   '?record=5&seconds=1e2', '?record=12345678901234567890'];
+      for (const query of bad) {
+        const view = await openPage(state.browser, TALL);
+        try {
+          await view.page.goto(`${state.server.url}${query}`, { waitUntil: 'load' });
+          await waitFirstFrame(view.page);
+          check(!view.log.some((l) => /"levels"/.test(l)), `${query}: the page ran headless`);
+          check((await sceneName(view.page)) === 'StartGameUI', `${query}: the page is not on the start menu`);
+        } finally {
+          await view.context.close().catch(() => {});
+        }
+      }
+      return `${bad.length} addresses refused, the start menu shown`;
     },
   },
   {
