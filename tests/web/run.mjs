@@ -303,7 +303,7 @@ const tests = [
       const scratch = mkdtempSync(path.join(os.tmpdir(), 'twinfall-replays-'));
       // The summary line a headless run prints: in the page it reaches the console.
       const summaryOf = async (view) => JSON.parse(await waitFor('the summary line', () => {
-        const line = view.log.find((l) => /^log: \{"levels"/.test(l));
+        const line = view.log.find((l) => /^log: \{"(levels|scene)"/.test(l));
         return line ? line.slice('log: '.length) : null;
       }, 60000));
       const nativeRun = (...a) => {
@@ -315,26 +315,30 @@ const tests = [
       const seen = [];
       try {
         // Seeds and lengths: a ten-minute run, and shorter ones with other levels and losses.
-        for (const [seed, seconds] of [[3, 600], [11, 120], [2026, 120]]) {
+        // Nobody plays the last: lives are lost, the continue overlay answered, the run ends.
+        for (const [seed, seconds, nobody] of [[3, 600], [11, 120], [2026, 120], [5, 120, true]]) {
           const view = await openPage(state.browser, TALL);
           try {
-            await view.page.goto(`${state.server.url}?record=${seed}&seconds=${seconds}`, { waitUntil: 'load' });
+            await view.page.goto(`${state.server.url}?record=${seed}&seconds=${seconds}${nobody ? '&play=none' : ''}`,
+                                 { waitUntil: 'load' });
             const web = await summaryOf(view);
             const file = path.join(scratch, `web-${seed}.twr`);
             writeFileSync(file, Buffer.from(await view.page.evaluate(() => Array.from(twinfallRecording()))));
             const replay = nativeRun('--headless', '--replay', file);
             check(replay.status === 0 && replay.summary && replay.summary.matches === true,
                   `seed ${seed}: the native replay of the page's run exits ${replay.status}: ${replay.stderr.trim()}`);
-            check(same(web, replay.summary), `seed ${seed}: the page scored ${JSON.stringify(web)}, ` +
+            // (A run nobody plays prints the scene's line; its file holds the summary.)
+            check(nobody || same(web, replay.summary), `seed ${seed}: the page scored ${JSON.stringify(web)}, ` +
                   `the native replay ${JSON.stringify(replay.summary)}`);
             // The same seed played natively makes the very same file.
             const own = path.join(scratch, `native-${seed}.twr`);
-            const recorded = nativeRun('--headless', '--autoplay', '--seed', String(seed), '--seconds', String(seconds),
-                                       '--record', own);
+            const recorded = nativeRun('--headless', ...(nobody ? ['--scene', 'GameScene'] : ['--autoplay']),
+                                       '--seed', String(seed), '--seconds', String(seconds), '--record', own);
             check(recorded.status === 0 && readFileSync(own).equals(readFileSync(file)),
                   `seed ${seed}: the native run's file is not the page's`);
-            seen.push(`seed ${seed}, ${seconds} s: score ${web.score}, level ${web.levels}, ` +
-                      `${web.lives_lost} lives lost, ${readFileSync(file).length} bytes; replayed natively, same file`);
+            const r = replay.summary;
+            seen.push(`seed ${seed}, ${seconds} s${nobody ? ', nobody playing' : ''}: score ${r.score}, level ${r.levels}, ` +
+                      `${r.lives_lost} lives lost, ${readFileSync(file).length} bytes; replayed natively, same file`);
           } finally {
             await view.context.close().catch(() => {});
           }
