@@ -4,7 +4,8 @@
 #   scripts/web.sh [build]        the libraries (web/deps.sh), the icon renderer (native), the game
 #                                 (cmake preset "web") and the site in build/web/site/
 #   scripts/web.sh serve [PORT]   serves build/web/site/ on http://127.0.0.1:PORT/ (8080)
-#   scripts/web.sh test           the browser tests (tests/web/run.mjs) in headless Chromium
+#   scripts/web.sh test           the browser tests (tests/web/run.mjs) in headless Chromium, with
+#                                 the native game (built here) replaying the page's runs
 #   scripts/web.sh measure        download size, time to the first frame, frame times
 #
 # JOBS sets the build's parallel jobs (6). TWINFALL_WEB_APP=DIR puts the site together from an
@@ -52,6 +53,12 @@ build_native() {
   local targets=(twinfall_icon)
   [ -n "${TWINFALL_WEB_APP:-}" ] || targets+=(twinfall_web_fonts)
   cmake --build "$native_build" --target "${targets[@]}" -j "$jobs"
+}
+
+# The native game beside them, for the browser tests' replays.
+build_native_game() {
+  [ -f "$native_build/build.ninja" ] || build_native
+  cmake --build "$native_build" --target twinfall -j "$jobs"
 }
 
 build_game() {
@@ -120,7 +127,9 @@ case "$command" in
     need_chromium
     need_test_modules
     [ -f "$site/index.html" ] || { echo "web.sh: no site yet: run scripts/web.sh first" >&2; exit 1; }
-    exec node tests/web/run.mjs --site "$site"
+    # The native game, which must re-simulate the page's runs to the same summary.
+    build_native_game
+    exec node tests/web/run.mjs --site "$site" --native "$native_build/app/twinfall"
     ;;
   measure)
     need_chromium

@@ -72,6 +72,8 @@ void Engine::Frame(float unscaledDt) {
         scene.FixedStep();
         s.input.EndFixedStep();
         scene.ResumeStepRoutines();
+        // What the step destroyed goes now, before the next step (its OnDestroy may end a level).
+        scene.EndOfFrame();
         s.time.SetInFixedStep(false);
     }
     s.time.EndFixedSteps();

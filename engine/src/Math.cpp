@@ -1,13 +1,17 @@
 #include "engine/Math.h"
 
+#include "engine/FloatMath.h"
+
 namespace engine {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const float len = axis.magnitude();
     if (len == 0.0f) return identity();
     const float half = degrees * kDeg2Rad * 0.5f;
-    const float s = std::sin(half) / len;
-    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+    float sine = 0.0f, cosine = 1.0f;
+    fmath::SinCos(half, sine, cosine);
+    const float s = sine / len;
+    return {axis.x * s, axis.y * s, axis.z * s, cosine};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
@@ -56,7 +60,7 @@ Vector3 Quaternion::eulerAngles() const {
     double sx = -m12;
     if (sx > 1.0) sx = 1.0;
     if (sx < -1.0) sx = -1.0;
-    const double ax = std::asin(sx);
+    const double ax = fmath::Asin(sx);
     double ay = 0.0;
     double az = 0.0;
     if (std::abs(sx) < 0.9999999) {
@@ -64,13 +68,13 @@ Vector3 Quaternion::eulerAngles() const {
         const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
         const double m10 = 2.0 * (qx * qy + qw * qz);
         const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
-        ay = std::atan2(m02, m22);
-        az = std::atan2(m10, m11);
+        ay = fmath::Atan2(m02, m22);
+        az = fmath::Atan2(m10, m11);
     } else {
         const double m01 = 2.0 * (qx * qy - qw * qz);
         const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
         ay = 0.0;
-        az = std::atan2(-m01, m00);
+        az = fmath::Atan2(-m01, m00);
     }
     return {Wrap360(static_cast<float>(ax * kRad2Deg)), Wrap360(static_cast<float>(ay * kRad2Deg)),
             Wrap360(static_cast<float>(az * kRad2Deg))};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -53,7 +54,7 @@ void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
 
 float ZAngleDeg(const Transform& t) {
     const Quaternion q = t.rotation();
-    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w) * kRad2Deg;
+    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * fmath::Atan2(q.z, q.w) * kRad2Deg;
     return t.eulerAngles().z;
 }
 }  // namespace

@@ -2,19 +2,34 @@
 
 namespace engine {
 
+uint32_t Random::Below(uint32_t n) {
+    if (n <= 1) return 0;
+    // Lemire's method: the high half of a 32-bit draw times n, drawing again in the rare case that
+    // the low half shows the draw fell in the uneven remainder. Every value is exactly as likely,
+    // and the numbers drawn are the same with any C++ library (each draw takes the top 32 bits of
+    // one step of the 64-bit Mersenne twister, which the standard fixes).
+    uint64_t m = static_cast<uint64_t>(static_cast<uint32_t>(engine_() >> 32)) * n;
+    if (static_cast<uint32_t>(m) < n) {
+        const uint32_t threshold = (0u - n) % n;  // 2^32 mod n
+        while (static_cast<uint32_t>(m) < threshold) {
+            m = static_cast<uint64_t>(static_cast<uint32_t>(engine_() >> 32)) * n;
+        }
+    }
+    return static_cast<uint32_t>(m >> 32);
+}
+
 float Random::Range(float min, float max) {
     if (!(max > min)) return min;
     // Both ends included: draw from 2^24 + 1 evenly spaced values.
     constexpr uint32_t kSteps = 1u << 24;
-    std::uniform_int_distribution<uint32_t> d(0, kSteps);
-    const float t = static_cast<float>(d(engine_)) / static_cast<float>(kSteps);
+    const float t = static_cast<float>(Below(kSteps + 1)) / static_cast<float>(kSteps);
     return min + (max - min) * t;
 }
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    std::uniform_int_distribution<int> d(min, max - 1);
-    return d(engine_);
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(span)));
 }
 
 std::array<uint8_t, 16> Random::Uuid() {

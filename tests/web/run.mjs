@@ -1,12 +1,15 @@
 // Browser tests of the web build: the site (build/web/site, made by scripts/web.sh) served on a free
 // port of 127.0.0.1 and played in headless Chromium, at a phone's size with touch and at 540 x 960.
 //
-//   node tests/web/run.mjs [--site DIR] [--only TEXT]
+//   node tests/web/run.mjs [--site DIR] [--only TEXT] [--native PROGRAM]
+//
+// PROGRAM is the native game that replays the page's recordings (build/web-native/app/twinfall).
 //
 // Each test has its own time limit. The last line printed is "N passed, N failed"; the exit status is
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,6 +25,8 @@ const args = process.argv.slice(2);
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
 const site = path.resolve(option('--site') || defaultSite);
 const only = option('--only');
+// The native build that replays the page's runs (scripts/web.sh test builds it).
+const native = path.resolve(option('--native') || path.join(repo, 'build', 'web-native', 'app', 'twinfall'));
 const shots = path.join(repo, 'build', 'web', 'screenshots');
 
 /// A picture counts as drawn when it has many colours and is not nearly all black.
@@ -299,6 +304,96 @@ const tests = [
         }
       }
       return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'a run recorded in the page re-simulates natively to the same summary, and a native run in the page',
+    seconds: 120,
+    async run() {
+      check(existsSync(native), `no native build at ${native}`);
+      const scratch = mkdtempSync(path.join(os.tmpdir(), 'twinfall-replays-'));
+      // The summary line a headless run prints: in the page it reaches the console.
+      const summaryOf = async (view) => JSON.parse(await waitFor('the summary line', () => {
+        const line = view.log.find((l) => /^log: \{"(levels|scene)"/.test(l));
+        return line ? line.slice('log: '.length) : null;
+      }, 60000));
+      const nativeRun = (...a) => {
+        const r = spawnSync(native, a, { encoding: 'utf8', timeout: 60000 });
+        const line = r.stdout.split('\n').find((l) => l.startsWith('{"levels"'));
+        return { status: r.status, summary: line ? JSON.parse(line) : null, stderr: r.stderr };
+      };
+      const same = (a, b) => a.score === b.score && a.levels === b.levels && a.lives_lost === b.lives_lost;
+      const seen = [];
+      try {
+        // Seeds and lengths: a ten-minute run, and shorter ones with other levels and losses.
+        // Nobody plays the last: lives are lost, the continue overlay answered, the run ends.
+        for (const [seed, seconds, nobody] of [[3, 600], [11, 120], [2026, 120], [5, 120, true]]) {
+          const view = await openPage(state.browser, TALL);
+          try {
+            await view.page.goto(`${state.server.url}?record=${seed}&seconds=${seconds}${nobody ? '&play=none' : ''}`,
+                                 { waitUntil: 'load' });
+            const web = await summaryOf(view);
+            const file = path.join(scratch, `web-${seed}.twr`);
+            writeFileSync(file, Buffer.from(await view.page.evaluate(() => Array.from(twinfallRecording()))));
+            const replay = nativeRun('--headless', '--replay', file);
+            check(replay.status === 0 && replay.summary && replay.summary.matches === true,
+                  `seed ${seed}: the native replay of the page's run exits ${replay.status}: ${replay.stderr.trim()}`);
+            // (A run nobody plays prints the scene's line; its file holds the summary.)
+            check(nobody || same(web, replay.summary), `seed ${seed}: the page scored ${JSON.stringify(web)}, ` +
+                  `the native replay ${JSON.stringify(replay.summary)}`);
+            // The same seed played natively makes the very same file.
+            const own = path.join(scratch, `native-${seed}.twr`);
+            const recorded = nativeRun('--headless', ...(nobody ? ['--scene', 'GameScene'] : ['--autoplay']),
+                                       '--seed', String(seed), '--seconds', String(seconds), '--record', own);
+            check(recorded.status === 0 && readFileSync(own).equals(readFileSync(file)),
+                  `seed ${seed}: the native run's file is not the page's`);
+            const r = replay.summary;
+            seen.push(`seed ${seed}, ${seconds} s${nobody ? ', nobody playing' : ''}: score ${r.score}, level ${r.levels}, ` +
+                      `${r.lives_lost} lives lost, ${readFileSync(file).length} bytes; replayed natively, same file`);
+          } finally {
+            await view.context.close().catch(() => {});
+          }
+        }
+        // The other way: a native run re-simulated in the page.
+        const own = path.join(scratch, 'native-77.twr');
+        const recorded = nativeRun('--headless', '--autoplay', '--seed', '77', '--seconds', '180', '--record', own);
+        check(recorded.status === 0, `the native run exits ${recorded.status}`);
+        const view = await openPage(state.browser, TALL);
+        try {
+          await view.page.evaluateOnNewDocument((bytes) => { window.twinfallReplayFile = new Uint8Array(bytes); },
+                                                [...readFileSync(own)]);
+          await view.page.goto(`${state.server.url}?replay`, { waitUntil: 'load' });
+          const web = await summaryOf(view);
+          check(web.matches === true && same(web, recorded.summary),
+                `the page's replay of a native run: ${JSON.stringify(web)}, recorded ${JSON.stringify(recorded.summary)}`);
+          seen.push(`native seed 77, 180 s: score ${web.score}, replayed in the page`);
+        } finally {
+          await view.context.close().catch(() => {});
+        }
+      } finally {
+        rmSync(scratch, { recursive: true, force: true });
+      }
+      return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'an address that asks for a recording with anything but digits plays the game as usual',
+    seconds: 60,
+    async run() {
+      const bad = ['?record=1%3Brm&seconds=5', '?record=..%2Fx', '?record=5&seconds=601', '?record=5&seconds=0',
+                   '?record=5&seconds=1e2', '?record=12345678901234567890'];
+      for (const query of bad) {
+        const view = await openPage(state.browser, TALL);
+        try {
+          await view.page.goto(`${state.server.url}${query}`, { waitUntil: 'load' });
+          await waitFirstFrame(view.page);
+          check(!view.log.some((l) => /"levels"/.test(l)), `${query}: the page ran headless`);
+          check((await sceneName(view.page)) === 'StartGameUI', `${query}: the page is not on the start menu`);
+        } finally {
+          await view.context.close().catch(() => {});
+        }
+      }
+      return `${bad.length} addresses refused, the start menu shown`;
     },
   },
   {

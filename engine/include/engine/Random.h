@@ -1,5 +1,6 @@
 #pragma once
-// The shared random source of a run; seedable so that a seed replays a run exactly.
+// The shared random source of a run; seedable so that a seed replays a run exactly, with the same
+// numbers from any compiler and C++ library.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,8 @@ public:
     int Range(int min, int max);
     /// A uniform float in [0, 1].
     float value() { return Range(0.0f, 1.0f); }
+    /// A uniform integer in [0, n); 0 when n is 0 or 1. The same numbers in every build.
+    uint32_t Below(uint32_t n);
     /// A random 128-bit identifier.
     std::array<uint8_t, 16> Uuid();
     std::mt19937_64& engine() { return engine_; }
