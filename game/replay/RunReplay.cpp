@@ -83,6 +83,13 @@ void RunRecorder::Finish() {
     if (recording_) End(static_cast<uint32_t>(StepsDone()));
 }
 
+void RunRecorder::Unloading(engine::Scene& scene) {
+    if (&scene != scene_) return;
+    if (recording_) End(static_cast<uint32_t>(StepsDone()));
+    // The next scene may be built where this one was: it is a new one all the same.
+    scene_ = nullptr;
+}
+
 void RunRecorder::Begin(engine::Scene& scene) {
     services_ = &scene.services();
     engine::Services& s = *services_;
@@ -152,6 +159,7 @@ void RunRecorder::End(uint32_t steps) {
     }
     last_ = std::move(file_);
     file_ = ReplayFile{};
+    if (onRunEnded) onRunEnded(*last_);
 }
 
 // ---- replaying ----
