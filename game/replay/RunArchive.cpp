@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "screens/PauseMenu.h"
 #include "screens/ReplayControls.h"
 
 namespace twinfall {
@@ -196,6 +197,8 @@ void RunArchive::StartWatching(engine::Scene& scene) {
     w->store->SetInt(StoredKey::FirstRunHintShown, 1);
     services_.store = w->store.get();
     ApplyReplaySettings(w->file.settings, *w->store);
+    // As when it was recorded (RunRecorder::Begin), whatever the scene before left.
+    PauseMenu::GameIsPaused = false;
     w->replayer = std::make_unique<RunReplayer>(w->file);
     w->replayer->Attach(scene);
     if (GameController* gc = ControllerIn(scene)) gc->KeepsRecords = false;

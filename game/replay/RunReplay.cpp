@@ -97,6 +97,9 @@ void RunRecorder::Begin(engine::Scene& scene) {
     const uint64_t seed = firstRun_ ? nextSeed_ : s.random.engine()();
     firstRun_ = false;
     s.random.Seed(seed);
+    // A run left from the pause panel leaves the flag set until the next pause menu starts, which
+    // may be after the run controller's first point: each run starts unpaused, as its replay does.
+    PauseMenu::GameIsPaused = false;
     file_ = ReplayFile{};
     file_.gameVersion = gameVersion_;
     file_.seed = seed;
