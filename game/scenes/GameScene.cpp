@@ -472,12 +472,12 @@ void BuildGameScene(Scene& scene) {
     // The mark sits under the score at the top left, clear of the pause button; made before the
     // pause panel and the continue overlay, which cover them.
     GameObject& mark = scene.CreateObject("ReplayMark", &canvasObject);
-    Place(mark, {0.5f, 0.5f}, {-345, 725}, {350, 96});
+    Place(mark, {0.5f, 0.5f}, {-320, 725}, {400, 96});
     auto& markLook = mark.AddComponent<Image>();
     markLook.color = {0.55f, 0.06f, 0.14f, 0.85f};
     markLook.cornerRadius = 48;
-    Style::Disc(scene, mark, "ReplayMarkDot", {-130, 0}, 36, {1.0f, 0.35f, 0.38f, 1});
-    Text& markText = Label(scene, mark, "ReplayMarkText", {0.5f, 0.5f}, {25, 0}, {270, 90}, 44);
+    Style::Disc(scene, mark, "ReplayMarkDot", {-155, 0}, 36, {1.0f, 0.35f, 0.38f, 1});
+    Text& markText = Label(scene, mark, "ReplayMarkText", {0.5f, 0.5f}, {25, 0}, {310, 90}, 44);
     markText.bold = true;
     replay.Mark = mark.ref();
     replay.MarkText = markText.ref<Text>();
