@@ -240,6 +240,23 @@ TEST_F(WatchTest, TheMenuOffersTheBestRunAndWatchingItLeadsBackToTheMenu) {
     EXPECT_TRUE(Shown("WatchBestButton"));
 }
 
+// The menu is built where the run's scene was: the run must still end there, with its score.
+TEST_F(WatchTest, ARunLeftForTheMenuIsKeptWithItsScoreAndReplaysToIt) {
+    OpenArchive();
+    ASSERT_TRUE(runner.Load("GameScene"));
+    runner.Seconds(20.0);
+    const int score = Controller().Score;
+    ASSERT_GT(score, 0);
+    runner.BackAt(0.0);
+    runner.Frames(2);
+    Press("PauseMenuButton");
+    ASSERT_EQ(runner.scene().name(), "StartGameUI");
+    ASSERT_TRUE(archive->lastRun());
+    EXPECT_EQ(archive->lastRun()->summary.score, score);
+    EXPECT_TRUE(PlayReplay(*archive->lastRun(), {}).matches(*archive->lastRun()));
+    EXPECT_EQ(ReadReplayFile(KeptPath(RunArchive::kBestRunFile)).file.summary.score, score);
+}
+
 TEST_F(WatchTest, TheBestRunIsReplacedOnlyByAHigherScore) {
     struct Case {
         int keptScore;
