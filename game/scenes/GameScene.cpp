@@ -491,7 +491,8 @@ void BuildGameScene(Scene& scene) {
     // the place the quit button would take.
     const engine::Application* app = scene.services().app;
     const bool canQuit = !app || app->CanQuit();
-    Style::Card(scene, pausePanel, "PauseCard", canQuit ? Vector2{0, 0} : Vector2{0, 100}, {800, canQuit ? 720.0f : 520.0f});
+    GameObject& pauseCard =
+        Style::Card(scene, pausePanel, "PauseCard", canQuit ? Vector2{0, 0} : Vector2{0, 100}, {800, canQuit ? 720.0f : 520.0f});
     // Made after the panel, so it stays on top of it and can close it again.
     Text* pauseIcon = nullptr;
     Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {440, 730}, &pauseIcon, {130, 130});
@@ -513,6 +514,7 @@ void BuildGameScene(Scene& scene) {
     pauseMenu.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
     pauseMenu.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
     replay.PauseQuitButton = pauseMenu.QuitButton;
+    replay.PauseCard = pauseCard.ref();
 
     // ---- the continue overlay ----
     GameObject& adPanel = Style::Shade(scene, canvasObject, "AdMenuUI", 0.75f);

@@ -42,7 +42,18 @@ void ReplayControls::Start() {
     Show(WatchButton, false);
     Show(Mark, _watching);
     Show(FastButton, _watching);
-    if (_watching) Show(PauseQuitButton, false);
+    if (_watching) {
+        Show(PauseQuitButton, false);
+        if (engine::GameObject* card = PauseCard.get()) {
+            auto* rect = card->GetComponent<engine::RectTransform>();
+            if (rect) {
+                const float grow = kPauseCardHeight - rect->sizeDelta.y;
+                rect->anchoredPosition.y = kPauseCardY;
+                rect->sizeDelta.y = kPauseCardHeight;
+                if (engine::Transform* face = card->transform().Find(card->name() + "Face")) MoveDown(&face->gameObject(), 0.0f, grow);
+            }
+        }
+    }
     ShowFast();
 }
 

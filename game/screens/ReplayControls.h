@@ -35,8 +35,13 @@ public:
     engine::Ref<engine::Button> MenuButton;
     engine::Ref<engine::Button> QuitButton;
     engine::Ref<engine::GameObject> Card;
-    /// The pause panel's quit button: not offered while a recording plays.
+    /// The pause panel's quit button: not offered while a recording plays; its card then ends above
+    /// the place the button took, as where the platform cannot quit.
     engine::Ref<engine::Button> PauseQuitButton;
+    engine::Ref<engine::GameObject> PauseCard;
+    /// The pause card's centre and height without the quit button (canvas units).
+    static constexpr float kPauseCardY = 100.0f;
+    static constexpr float kPauseCardHeight = 520.0f;
 
     /// Time scale while fast-forwarding.
     static constexpr float kFastScale = 4.0f;
