@@ -133,7 +133,7 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
     const Way ways[] = {
         {"at 1x", false, false, false},
         {"with the player tapping the field and pressing Space", false, false, true},
-        {"fast-forwarded by its button", true, false, false},
+        {"fast-forwarded by a finger on its button", true, false, false},
         {"fast-forwarded by the Right key", false, true, false},
     };
     double plainSeconds = 0.0;
@@ -147,7 +147,13 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
         EXPECT_EQ(runner.LabelText("ReplayMarkText"), "REPLAY");
         EXPECT_TRUE(Shown("FastForwardButton"));
         EXPECT_FALSE(Shown("WatchButton"));
-        if (way.fastByButton) Press("FastForwardButton");
+        if (way.fastByButton) {
+            const auto* rect = runner.Find("FastForwardButton")->GetComponent<engine::RectTransform>();
+            const engine::Vector2 at = runner.CanvasToScreen(rect->WorldRect().center());
+            runner.TouchBeginAt(0.0, 0, at);
+            runner.TouchEndAt(0.08, 0, at);
+            runner.Frames(8);
+        }
         if (way.fastByKey) {
             runner.NavigateAt(0.0, engine::NavKey::Right);
             runner.Frames(2);
@@ -157,9 +163,13 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
         EXPECT_EQ(controls->fast(), way.fastByButton || way.fastByKey);
         const double start = runner.now();
         if (way.playerTaps) {
+            // The mouse, a finger and Space, as each would push the figures in a run of one's own.
             for (int i = 0; i < 20; ++i) {
-                runner.PressAt(1.0 + 1.7 * i, {150.0f + 5.0f * static_cast<float>(i), 500.0f});
-                runner.ReleaseAt(1.3 + 1.7 * i, {150.0f + 5.0f * static_cast<float>(i), 500.0f});
+                const engine::Vector2 at{150.0f + 5.0f * static_cast<float>(i), 500.0f};
+                runner.PressAt(1.0 + 1.7 * i, at);
+                runner.ReleaseAt(1.3 + 1.7 * i, at);
+                runner.TouchBeginAt(1.5 + 1.7 * i, 2, at);
+                runner.TouchEndAt(1.6 + 1.7 * i, 2, at);
                 runner.KeyTapAt(1.9 + 1.7 * i, i % 2 ? 0.5 : 0.05);
             }
         }
