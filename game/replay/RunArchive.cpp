@@ -202,6 +202,8 @@ void RunArchive::StartWatching(engine::Scene& scene) {
     w->replayer = std::make_unique<RunReplayer>(w->file);
     w->replayer->Attach(scene);
     if (GameController* gc = ControllerIn(scene)) gc->KeepsRecords = false;
+    engine::Log::Info("Watching a recorded run: score " + std::to_string(w->file.summary.score) + ", level " +
+                      std::to_string(w->file.summary.level) + ", " + std::to_string(w->file.summary.steps) + " steps");
     watch_ = std::move(w);
     if (ReplayControls* controls = scene.FindObjectOfType<ReplayControls>()) controls->Begin(*this);
 }

@@ -4,7 +4,7 @@
 // On the game-over screen of a run, it offers to watch that run (when the process keeps runs): the
 // watch button comes in under the restart button and the card grows to hold it.
 //
-// While a recording plays (RunArchive::Begin tells it), it shows the "replay" mark and the
+// While a recording plays (the archive calls Begin when it attaches the replay), it shows the "replay" mark and the
 // fast-forward switch: four times as fast while it is on, from its button or the Right key (a
 // d-pad's right), the time scale set back every frame the play runs, since the pause panel and the
 // continue overlay set it to 1. The pause panel offers only resume and the menu. When the recording

@@ -134,13 +134,21 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
         {"at 1x", false, false, false},
         {"with the player tapping the field and pressing Space", false, false, true},
         {"fast-forwarded by a finger on its button", true, false, false},
-        {"fast-forwarded by the Right key", false, true, false},
+        {"reached and fast-forwarded by keys alone", false, true, false},
     };
     double plainSeconds = 0.0;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        // Each watch starts from the game-over screen (the last one's, which offers the same run).
-        Press("WatchButton");
+        // Each watch starts from the game-over screen (the last one's, which offers the same run);
+        // the keyboard's way there is the focus ring: restart, then the watch button.
+        if (way.fastByKey) {
+            runner.NavigateAt(0.0, engine::NavKey::Down);
+            runner.NavigateAt(0.1, engine::NavKey::Down);
+            runner.KeyTapAt(0.2);
+            runner.Seconds(0.5);
+        } else {
+            Press("WatchButton");
+        }
         ASSERT_EQ(runner.scene().name(), "GameScene");
         ASSERT_TRUE(archive->watching());
         EXPECT_TRUE(Shown("ReplayMark"));
