@@ -86,7 +86,10 @@ void ReplayControls::OfferWatch() {
     for (const auto* below : {&MenuButton, &QuitButton}) {
         if (engine::Button* b = below->get()) MoveDown(&b->gameObject(), kWatchRow);
     }
-    if (engine::GameObject* card = Card.get()) {
+    // Where no quit is offered (a web page), the menu button takes its empty place and the card
+    // holds as it is.
+    const engine::Button* quit = QuitButton.get();
+    if (engine::GameObject* card = Card.get(); card && quit && quit->gameObject().activeSelf()) {
         MoveDown(card, kWatchRow * 0.5f, kWatchRow);
         if (engine::Transform* face = card->transform().Find(card->name() + "Face")) MoveDown(&face->gameObject(), 0.0f, kWatchRow);
     }

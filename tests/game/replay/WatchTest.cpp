@@ -275,6 +275,32 @@ TEST_F(WatchTest, ARunLeftForTheMenuIsKeptWithItsScoreAndReplaysToIt) {
     EXPECT_EQ(ReadReplayFile(KeptPath(RunArchive::kBestRunFile)).file.summary.score, score);
 }
 
+// The watch row comes in under restart; the card ends just below the last button shown, with or
+// without the quit button (a web page offers none).
+TEST_F(WatchTest, TheGameOverCardHoldsTheWatchRowWithNoEmptyRowBelow) {
+    OpenArchive();
+    for (const bool canQuit : {true, false}) {
+        SCOPED_TRACE(canQuit ? "a desktop" : "a web page");
+        runner.app().canQuit = canQuit;
+        ASSERT_TRUE(runner.Load("GameScene"));
+        TapUntilGameOver();
+        ASSERT_TRUE(Shown("WatchButton"));
+        const auto rectOf = [&](const char* name) { return runner.Find(name)->GetComponent<engine::RectTransform>()->WorldRect(); };
+        const engine::Rect card = rectOf("GameOverPanel");
+        float lowest = card.y + card.height;
+        for (const char* button : {"RestartButton", "WatchButton", "MenuButton", "QuitButton"}) {
+            if (!Shown(button)) continue;
+            const engine::Rect r = rectOf(button);
+            EXPECT_GE(r.y, card.y) << button << " lies on the card";
+            lowest = std::min(lowest, r.y);
+        }
+        EXPECT_EQ(Shown("QuitButton"), canQuit);
+        EXPECT_LT(lowest - card.y, 120.0f) << "no empty row under the last button";
+        EXPECT_GT(rectOf("RestartButton").y, rectOf("WatchButton").center().y) << "watch comes under restart";
+        EXPECT_GT(rectOf("WatchButton").y, rectOf("MenuButton").center().y);
+    }
+}
+
 TEST_F(WatchTest, TheBestRunIsReplacedOnlyByAHigherScore) {
     struct Case {
         int keptScore;
