@@ -188,9 +188,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         unused = {"--headless", "--autoplay", "--frames", "--seconds", "--after", "--screenshot", "--scene",
                   "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh",
                   "--frame-log", "--record", "--replay"};
+    } else if (!o.screenshot.empty() && !o.replay.empty()) {
+        // The picture shows the recorded run --after seconds in; the file holds its seed and scene.
+        mode = "--screenshot --replay";
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record",
+                  "--scene", "--seed", "--autoplay"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record", "--replay"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record"};
     } else if (o.headless && !o.replay.empty()) {
         // The file holds the seed, the settings and the length; the replay plays nothing else.
         mode = "--headless --replay";
@@ -204,9 +209,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (o.headless) {
         mode = "--headless";
         unused = {"--after", "--size", "--fullscreen", "--frame-log"};
+    } else if (!o.replay.empty()) {
+        // The window watches the recording, then goes on to the menu; --record keeps the runs played
+        // after it.
+        mode = "--replay in a window";
+        unused = {"--after", "--scene", "--seed", "--autoplay"};
     } else {
         mode = "a window";
-        unused = {"--after", "--replay"};
+        unused = {"--after"};
     }
     for (std::string_view option : unused) {
         if (given.count(option)) {
@@ -231,7 +241,9 @@ void PrintUsage(std::ostream& out) {
            "  --frame-log FILE       window: write each frame's index and milliseconds to FILE, a line each\n"
            "  --refresh vary         headless: frames of uneven length (1/240 to 1/20 s, now and then 1/4 s)\n"
            "  --record FILE          write the run to FILE when it ends (game over, leaving it, or the end)\n"
-           "  --replay FILE          with --headless: play the recorded run again and check its summary\n"
+           "  --replay FILE          watch the recorded run in the window (with --screenshot: the picture\n"
+           "                         shows it --after seconds in); with --headless: play it again as fast\n"
+           "                         as it can and check its summary\n"
            "  --screenshot FILE.png  render the scene offscreen and save a PNG\n"
            "  --after SECONDS        screenshot: simulated seconds to run first (at most 86400)\n"
            "  --seed S               seed of the random source\n"
@@ -271,7 +283,7 @@ int Run(const Options& options) {
     }
     engine::Log::SetVerbose(options.verbose);
     if (options.checkLevels) return RunCheckLevels(options);
-    if (!options.replay.empty()) return RunReplay(options);
+    if (!options.replay.empty() && options.headless) return RunReplay(options);
     if (options.autoplay && options.headless) return RunAutoplay(options);
     // The game service: the local provider keeps its scores beside the records (in memory for
     // headless runs and screenshots without a data folder); --offline fails every request.

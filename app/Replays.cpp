@@ -27,6 +27,40 @@ bool FinishRecording(RunRecorder& recorder, const Options& options) {
     return true;
 }
 
+std::unique_ptr<RunArchive> MakeArchive(const Options& options, engine::Services& services, std::string folder,
+                                        std::function<void()> onWritten) {
+    RunArchive::Options o;
+    o.folder = std::move(folder);
+    o.gameVersion = TWINFALL_VERSION;
+    o.firstSeed = options.seed;
+    o.recordPath = options.record;
+    o.onWritten = std::move(onWritten);
+    return std::make_unique<RunArchive>(services, std::move(o));
+}
+
+bool FinishRecording(RunArchive& archive, const Options& options) {
+    archive.Finish();
+    if (options.record.empty()) return true;
+    const RunRecorder& recorder = archive.recorder();
+    if (!recorder.error().empty()) {
+        std::cerr << "twinfall: " << recorder.error() << "\n";
+        return false;
+    }
+    if (recorder.written() == 0) {
+        std::cerr << "twinfall: no run was played, so nothing was written to " << options.record << "\n";
+    }
+    return true;
+}
+
+std::optional<ReplayFile> ReadReplayToWatch(const Options& options) {
+    ReplayRead read = ReadReplayFile(options.replay);
+    if (!read.error.empty()) {
+        std::cerr << "twinfall: " << options.replay << ": " << read.error << "\n";
+        return std::nullopt;
+    }
+    return std::move(read.file);
+}
+
 int RunReplay(const Options& options) {
     engine::Log::SetConsole(options.verbose);
     engine::LogCapture log(engine::LogCapture::Keep::Errors);

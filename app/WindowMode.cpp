@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "Replays.h"
 #include "engine/Engine.h"
@@ -15,6 +17,7 @@
 #include "engine/SdlApplication.h"
 #include "engine/SdlOffscreen.h"
 #include "engine/SdlWindowRunner.h"
+#include "engine/SqliteStore.h"
 #include "art/Art.h"
 #include "autopilot/Autopilot.h"
 #include "texts/GameTexts.h"
@@ -53,6 +56,23 @@ engine::FontSettings Fonts() {
     return fonts;
 }
 
+/// The data folder the store uses, where the runs are kept beside it.
+std::string KeptRunsFolder(const Options& options) {
+    return options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir;
+}
+
+/// --replay FILE: the game scene plays the file; otherwise `scene` opens. False after a one-line
+/// error when the file cannot be read.
+template <class Runner>
+bool StartWatchingOrLoad(const Options& options, Runner& runner, const std::string& scene) {
+    if (options.replay.empty()) return runner.Load(scene);
+    std::optional<ReplayFile> file = ReadReplayToWatch(options);
+    RunArchive* archive = RunArchive::Active();
+    if (!file || !archive) return false;
+    archive->WatchNext(std::move(*file), WatchOrigin::CommandLine);
+    return runner.Load("GameScene");
+}
+
 }  // namespace
 
 /// The browser: the runner lives as long as the page and the browser calls its frames.
@@ -66,7 +86,10 @@ int RunInPage(const Options& options, engine::SdlWindowOptions wo) {
     const std::string scene = PrepareGame(options, runner->engine(), runner->services(), runner->app());
     if (scene.empty()) return 2;
     runner->text().SetFace(FaceForLanguage());
-    runner->Load(scene);
+    // The kept runs live beside the records, in the page's IndexedDB: copied there after each write.
+    // Like the runner, the archive lives as long as the page.
+    MakeArchive(options, runner->services(), KeptRunsFolder(options), [] { engine::web::PersistSoon(); }).release();
+    if (!StartWatchingOrLoad(options, *runner, scene)) return 2;
     engine::web::Expose(*runner);
     engine::web::RunFrames([runner] { return runner->Step(); });
     return 0;
@@ -109,24 +132,18 @@ int RunWindow(const Options& options) {
     const std::string scene = PrepareGame(options, runner.engine(), runner.services(), runner.app());
     if (scene.empty()) return 2;
     runner.text().SetFace(FaceForLanguage());
-    runner.Load(scene);
+    // Every run is recorded and kept (the last and the best) beside the records; --record also
+    // writes each run to its file.
+    std::unique_ptr<RunArchive> archive = MakeArchive(options, runner.services(), KeptRunsFolder(options));
+    if (!StartWatchingOrLoad(options, runner, scene)) return 2;
     const long maxFrames = options.frames ? *options.frames : -1;
     const double maxSeconds = options.seconds ? *options.seconds : -1.0;
     const auto playStart = std::chrono::steady_clock::now();
     // The demo: the autopilot joins every game scene as it is loaded (a restart loads a new one).
     std::function<void(engine::Scene&)> demo;
     if (options.autoplay) demo = [](engine::Scene& s) { Autopilot::Follow(s, Autopilot::Settings{}); };
-    // --record: every run is written when it ends; the file keeps the last one.
-    std::unique_ptr<RunRecorder> recorder = MakeRecorder(options);
-    std::function<void(engine::Scene&)> beforeFrame = demo;
-    if (recorder) {
-        beforeFrame = [&](engine::Scene& s) {
-            if (demo) demo(s);
-            recorder->Follow(s);
-        };
-    }
-    const long frames = runner.Run(maxFrames, maxSeconds, beforeFrame);
-    if (recorder && !FinishRecording(*recorder, options)) return 1;
+    const long frames = runner.Run(maxFrames, maxSeconds, demo);
+    if (!FinishRecording(*archive, options)) return 1;
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("
@@ -155,7 +172,10 @@ int RunScreenshot(const Options& options) {
         std::cerr << "twinfall: " << picture.error() << "\n";
         return 2;
     }
-    runner.Load(scene);
+    // The runs kept in the data folder, if one is given (the menu then offers the best), and the
+    // replay of --replay FILE.
+    std::unique_ptr<RunArchive> archive = MakeArchive(options, runner.services(), options.dataDir);
+    if (!StartWatchingOrLoad(options, runner, scene)) return 2;
     // With --autoplay the picture shows the autopilot's run, not figures left to fall.
     if (options.autoplay) Autopilot::Follow(runner.scene(), Autopilot::Settings{});
     // Starts run in the first frame, so even --after 0 shows the scene as it begins.

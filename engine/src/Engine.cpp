@@ -21,9 +21,11 @@ bool Engine::LoadNow(const std::string& name) {
         Log::Error("No scene named '" + name + "'");
         return false;
     }
+    if (scene_ && services_->sceneUnloading) services_->sceneUnloading(*scene_);
     scene_.reset();  // the old scene's objects go before the new scene's are made
     scene_ = std::make_unique<Scene>(name, *services_);
     it->second(*scene_);
+    if (services_->sceneLoaded) services_->sceneLoaded(*scene_);
     return true;
 }
 

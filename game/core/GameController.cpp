@@ -78,11 +78,13 @@ void GameController::Start() {
     _playerSettings = PlayerSettings(services.store);
     // 3.
     Lives = AppSettings::Lives;
-    // 4. Setting the best score reports it.
+    // 4. Setting the best score reports it; a run played back reports nothing.
     const int32_t storedBestScore = services.store ? services.store->GetInt(StoredKey::BestScore, 0) : 0;
     const int32_t storedBestLevel = services.store ? services.store->GetInt(StoredKey::BestLevel, 0) : 0;
-    AppSettings::SetBestScore(storedBestScore);
-    AppSettings::SetBestLevel(storedBestLevel);
+    if (KeepsRecords) {
+        AppSettings::SetBestScore(storedBestScore);
+        AppSettings::SetBestLevel(storedBestLevel);
+    }
     // 5.
     if (services.app) services.app->SetOrientation(engine::ScreenOrientation::Portrait);
     // 6.
@@ -446,6 +448,7 @@ engine::Ref<GameController> GameController::Find(engine::Scene& scene, engine::R
 // ---- the end of a run ----
 
 void GameController::SavePoints() {
+    if (!KeepsRecords) return;
     engine::KeyValueStore* store = services().store;
     // 1. The score, reported as the new best.
     if (AppSettings::BestScore() < Score) {
@@ -461,13 +464,16 @@ void GameController::SavePoints() {
 
 void GameController::GameOver() {
     // 1. Which records this run beats, then keep them.
-    const bool newBestScore = Score > AppSettings::BestScore();
-    const bool newBestLevel = Level > AppSettings::BestLevel();
+    const bool newBestScore = KeepsRecords && Score > AppSettings::BestScore();
+    const bool newBestLevel = KeepsRecords && Level > AppSettings::BestLevel();
     SavePoints();
     // 2, 3. The records as they stand now, so a run that set one shows its own; this run's score
-    // and level above them.
-    SetLabel(BestScore, Format("{1}: {0}", {std::to_string(AppSettings::BestScore()), GameTexts::STRING_BESTSCORE()}));
-    SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(AppSettings::BestLevel()), GameTexts::STRING_BESTLEVEL()}));
+    // and level above them. A run played back shows the store's.
+    engine::KeyValueStore* store = services().store;
+    const int32_t bestScore = KeepsRecords || !store ? AppSettings::BestScore() : store->GetInt(StoredKey::BestScore, 0);
+    const int32_t bestLevel = KeepsRecords || !store ? AppSettings::BestLevel() : store->GetInt(StoredKey::BestLevel, 0);
+    SetLabel(BestScore, Format("{1}: {0}", {std::to_string(bestScore), GameTexts::STRING_BESTSCORE()}));
+    SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(bestLevel), GameTexts::STRING_BESTLEVEL()}));
     SetLabel(RunScore, Format("{1}: {0}", {std::to_string(Score), GameTexts::STRING_SCORE()}));
     SetLabel(RunLevel, Format("{1}: {0}", {std::to_string(Level), GameTexts::STRING_LEVEL()}));
     const auto mark = [](const engine::Ref<GameObject>& marker, const engine::Ref<engine::Text>& line, bool beaten) {

@@ -98,6 +98,9 @@ public:
     float UpdateScoreWait = 0.4f;
     /// Set when the player takes the continue; the spawner clears it at the next level's first record.
     bool RestartLevel = false;
+    /// False for a run played back from a recording: it stores no record and reports no score, and
+    /// its game-over screen shows the records of the store as they are.
+    bool KeepsRecords = true;
 
     /// The current level's last block has left the watcher's area (also true at the start and after a
     /// continue); the spawner waits for it before the next level.

@@ -32,9 +32,11 @@ inline constexpr std::string_view AppLaunch = "app_launch";
 inline constexpr std::string_view IsCloseRatingMenu = "is_close_rating_menu";
 /// 1 once the first run's hint has been shown; it is shown once.
 inline constexpr std::string_view FirstRunHintShown = "first_run_hint_shown";
+/// Greater than 0: the recovery period shows as a slow pulse instead of blinking.
+inline constexpr std::string_view ReducedFlashing = "reduced_flashing";
 }  // namespace StoredKey
 
-/// A handle on the five stored preferences; it keeps no values of its own. Readers treat a value
+/// A handle on the stored preferences; it keeps no values of its own. Readers treat a value
 /// greater than 0 as on; the settings screen writes 1 and 0.
 class PlayerSettings {
 public:
@@ -56,6 +58,10 @@ public:
     /// The standard catalogue joins the run's levels.
     int32_t StandartLevels() const { return Get(StoredKey::StandartLevels); }
     void SetStandartLevels(int32_t value) { Set(StoredKey::StandartLevels, value); }
+    /// The recovery period is shown as a slow pulse (at most two cycles a second) instead of
+    /// five flashes a second; play is the same either way.
+    int32_t ReducedFlashing() const { return Get(StoredKey::ReducedFlashing); }
+    void SetReducedFlashing(int32_t value) { Set(StoredKey::ReducedFlashing, value); }
 
 private:
     int32_t Get(std::string_view key) const;

@@ -1,5 +1,8 @@
 #include "player/PlayerDestroy.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "art/ImpactFeedback.h"
 #include "art/SwapSlide.h"
 
@@ -49,6 +52,22 @@ void PlayerDestroy::Start() {
     StartTime = kNoRecovery;
     WaitEndGame = false;
     _startDie = false;
+    _reducedFlashing = PlayerSettings(services().store).ReducedFlashing() > 0;
+}
+
+float PlayerDestroy::PulseAlpha(double seconds) {
+    constexpr double kTau = 6.283185307179586;
+    const double t = std::clamp(seconds, 0.0, kRecoverySeconds);
+    const double dip = 0.5 * (1.0 - std::cos(kTau * kPulsesPerSecond * t));
+    return static_cast<float>(1.0 - (1.0 - kPulseLowest) * dip);
+}
+
+void PlayerDestroy::Update() {
+    if (!_reducedFlashing || !waitLock || StartTime == kNoRecovery || _startDie) return;
+    // Between the last two physics steps, as the figures themselves are drawn.
+    const engine::Time& time = services().time;
+    const double seconds = time.fixedTime() - StartTime + time.stepFraction() * time.fixedDeltaTime;
+    SetAlpha(&gameObject(), PulseAlpha(seconds));
 }
 
 void PlayerDestroy::TryDie(engine::Collider2D& wall) {
@@ -154,11 +173,15 @@ engine::Routine PlayerDestroy::Flash() {
     // 1.
     engine::Ref<GameObject> angel = _gameController->Angel;
     engine::Ref<GameObject> demon = _gameController->Demon;
-    // 2. Blink both figures together every 0.1 s until three seconds have passed.
+    // 2. Blink both figures together every 0.1 s until three seconds have passed. With reduced
+    // flashing the figures pulse instead (Update); the routine keeps its steps, so the period ends
+    // where it always does.
     while (StartTime != kNoRecovery && !RecoveryOver()) {
-        const float a = Alpha(demon.get()) > 0.0f ? 0.0f : 1.0f;
-        SetAlpha(demon.get(), a);
-        SetAlpha(angel.get(), a);
+        if (!_reducedFlashing) {
+            const float a = Alpha(demon.get()) > 0.0f ? 0.0f : 1.0f;
+            SetAlpha(demon.get(), a);
+            SetAlpha(angel.get(), a);
+        }
         co_await engine::WaitForSeconds(0.1f);
     }
     // 3.

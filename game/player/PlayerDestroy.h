@@ -7,6 +7,11 @@
 // The recovery period is measured in physics time: three seconds of play, the same number of
 // physics steps at any frame rate, standing still while the game is paused; neither a pause nor a
 // change of the wall clock can end it early or stretch it, and a replay meets it where play did.
+//
+// With reduced flashing on, the figures do not blink: they pulse slowly and steadily, once a
+// second, between full and dimmed, drawn every frame from the period's physics time. The blinking
+// routine still runs as before and ends the period where it always did, so the setting changes
+// only what is drawn, never the run.
 
 
 #include "engine/Component.h"
@@ -34,6 +39,12 @@ public:
     static constexpr double kNoRecovery = -1.0;
     /// Seconds of physics time a recovery period lasts.
     static constexpr double kRecoverySeconds = 3.0;
+    /// Reduced flashing: pulses a second, and the alpha at the pulse's dimmest.
+    static constexpr double kPulsesPerSecond = 1.0;
+    static constexpr float kPulseLowest = 0.35f;
+    /// The figures' alpha `seconds` into a recovery period with reduced flashing: 1 at the start and
+    /// at the end of every pulse, kPulseLowest in its middle, smoothly in between.
+    static float PulseAlpha(double seconds);
     static bool IsStartChange;
     /// Set while the continue overlay is open.
     static bool WaitEndGame;
@@ -46,6 +57,8 @@ public:
     void EndGame();
 
     void Start() override;
+    /// Reduced flashing: the pulse of the recovery period, every frame.
+    void Update() override;
     void OnTriggerEnter2D(engine::Collider2D& wall) override { TryDie(wall); }
     void OnTriggerStay2D(engine::Collider2D& wall) override { TryDie(wall); }
 
@@ -68,6 +81,8 @@ private:
 
     engine::Ref<AdLifeMenu> _adLiveMenu;
     bool _startDie = false;
+    /// The player's reduced-flashing setting, read when the component starts.
+    bool _reducedFlashing = false;
 };
 
 }  // namespace twinfall

@@ -83,6 +83,13 @@ void RunRecorder::Finish() {
     if (recording_) End(static_cast<uint32_t>(StepsDone()));
 }
 
+void RunRecorder::Unloading(engine::Scene& scene) {
+    if (&scene != scene_) return;
+    if (recording_) End(static_cast<uint32_t>(StepsDone()));
+    // The next scene may be built where this one was: it is a new one all the same.
+    scene_ = nullptr;
+}
+
 void RunRecorder::Begin(engine::Scene& scene) {
     services_ = &scene.services();
     engine::Services& s = *services_;
@@ -90,6 +97,9 @@ void RunRecorder::Begin(engine::Scene& scene) {
     const uint64_t seed = firstRun_ ? nextSeed_ : s.random.engine()();
     firstRun_ = false;
     s.random.Seed(seed);
+    // A run left from the pause panel leaves the flag set until the next pause menu starts, which
+    // may be after the run controller's first point: each run starts unpaused, as its replay does.
+    PauseMenu::GameIsPaused = false;
     file_ = ReplayFile{};
     file_.gameVersion = gameVersion_;
     file_.seed = seed;
@@ -152,6 +162,7 @@ void RunRecorder::End(uint32_t steps) {
     }
     last_ = std::move(file_);
     file_ = ReplayFile{};
+    if (onRunEnded) onRunEnded(*last_);
 }
 
 // ---- replaying ----

@@ -56,9 +56,16 @@ public:
     void Follow(engine::Scene& scene);
     /// The program stops: the run under way ends now. Call while its scene still exists.
     void Finish();
+    /// `scene` is about to be destroyed: a run it plays ends now, while its score can still be read
+    /// (the engine's sceneUnloading). Without this, a run that is left ends at the next Follow.
+    void Unloading(engine::Scene& scene);
+    /// Called with every run that ends, after it is written.
+    std::function<void(const ReplayFile&)> onRunEnded;
 
     /// Runs ended and written (kept in memory only, with no path), and the last of them.
     int written() const { return written_; }
+    /// A run is being recorded now.
+    bool recording() const { return recording_; }
     const std::optional<ReplayFile>& last() const { return last_; }
     /// Why the last write failed; empty when it did not.
     const std::string& error() const { return error_; }

@@ -34,6 +34,7 @@
 #include "screens/FirstRunHint.h"
 #include "screens/LevelBanner.h"
 #include "screens/PauseMenu.h"
+#include "screens/ReplayControls.h"
 #include "world/AnimationAutoDestroy.h"
 #include "world/BoundaryDestroy.h"
 #include "world/LastLevelBlockWatcher.h"
@@ -458,13 +459,40 @@ void BuildGameScene(Scene& scene) {
     slide.DemonGhost = demonGhost.ref();
     gc.Slide = slide.ref<SwapSlide>();
 
+    // ---- watching a run again: the game-over screen's offer, the mark and the fast-forward ----
+    auto& replay = canvasObject.AddComponent<ReplayControls>();
+    Button& watchButton = MakeButton(scene, canvasObject, "WatchButton", "WatchText", {0, -160}, nullptr);
+    replay.WatchButton = watchButton.ref<Button>();
+    replay.RestartButton = restartButton.ref<Button>();
+    replay.MenuButton = menuButton.ref<Button>();
+    replay.QuitButton = quitButton.ref<Button>();
+    replay.Card = gameOverCard.ref();
+    Ref<ReplayControls> controls = replay.ref<ReplayControls>();
+    watchButton.AddListener([controls] { if (controls) controls->WatchRun(); });
+    // The mark sits under the score at the top left, clear of the pause button; made before the
+    // pause panel and the continue overlay, which cover them.
+    GameObject& mark = scene.CreateObject("ReplayMark", &canvasObject);
+    Place(mark, {0.5f, 0.5f}, {-320, 725}, {400, 96});
+    auto& markLook = mark.AddComponent<Image>();
+    markLook.color = {0.55f, 0.06f, 0.14f, 0.85f};
+    markLook.cornerRadius = 48;
+    Style::Disc(scene, mark, "ReplayMarkDot", {-155, 0}, 36, {1.0f, 0.35f, 0.38f, 1});
+    Text& markText = Label(scene, mark, "ReplayMarkText", {0.5f, 0.5f}, {25, 0}, {310, 90}, 44);
+    markText.bold = true;
+    replay.Mark = mark.ref();
+    replay.MarkText = markText.ref<Text>();
+    Button& fast = MakeButton(scene, canvasObject, "FastForwardButton", "FastForwardText", {0, -830}, nullptr, {440, 130});
+    replay.FastButton = fast.ref<Button>();
+    fast.AddListener([controls] { if (controls) controls->ToggleFast(); });
+
     // ---- the pause button and its panel ----
     GameObject& pausePanel = Style::Shade(scene, canvasObject, "PauseMenuUI", 0.7f);
     // Where the platform cannot quit (a web page), no panel offers it, and its cards end above
     // the place the quit button would take.
     const engine::Application* app = scene.services().app;
     const bool canQuit = !app || app->CanQuit();
-    Style::Card(scene, pausePanel, "PauseCard", canQuit ? Vector2{0, 0} : Vector2{0, 100}, {800, canQuit ? 720.0f : 520.0f});
+    GameObject& pauseCard =
+        Style::Card(scene, pausePanel, "PauseCard", canQuit ? Vector2{0, 0} : Vector2{0, 100}, {800, canQuit ? 720.0f : 520.0f});
     // Made after the panel, so it stays on top of it and can close it again.
     Text* pauseIcon = nullptr;
     Button& pauseButton = MakeButton(scene, canvasObject, "PauseButton", "PauseIcon", {440, 730}, &pauseIcon, {130, 130});
@@ -485,6 +513,8 @@ void BuildGameScene(Scene& scene) {
     pauseMenu.ResumeButton->AddListener([pause] { if (pause) pause->Resume(); });
     pauseMenu.MenuButton->AddListener([run] { if (run) run->GoToMenu(); });
     pauseMenu.QuitButton->AddListener([run] { if (run) run->QuitGame(); });
+    replay.PauseQuitButton = pauseMenu.QuitButton;
+    replay.PauseCard = pauseCard.ref();
 
     // ---- the continue overlay ----
     GameObject& adPanel = Style::Shade(scene, canvasObject, "AdMenuUI", 0.75f);
@@ -515,6 +545,7 @@ void BuildGameScene(Scene& scene) {
         pauseMenu.QuitButton->gameObject().SetActive(false);
         adLife.QuitButton->gameObject().SetActive(false);
     }
+
 
     // ---- field edges ----
     // The boundary holds every spawn row (levels reach about 65 units above the row) and ends a little

@@ -29,11 +29,12 @@ void BuildSettingsUI(Scene& scene) {
         });
         return toggle.ref<Toggle>();
     };
-    settings.SoundToggle = row("SoundToggle", 480, &SettingsController::OnChangeSound);
-    settings.MusicToggle = row("MusicToggle", 290, &SettingsController::OnChangeMusic);
-    settings.VibrationToggle = row("VibrationToggle", 100, &SettingsController::OnChangeVibration);
-    settings.AdditionalLevelsToggle = row("AdditionalLevelsToggle", -90, &SettingsController::OnChangeAdditionalLevels);
-    settings.StandartLevelsToggle = row("StandartLevelsToggle", -280, &SettingsController::OnChangeStandartLevels);
+    settings.SoundToggle = row("SoundToggle", 500, &SettingsController::OnChangeSound);
+    settings.MusicToggle = row("MusicToggle", 320, &SettingsController::OnChangeMusic);
+    settings.VibrationToggle = row("VibrationToggle", 140, &SettingsController::OnChangeVibration);
+    settings.AdditionalLevelsToggle = row("AdditionalLevelsToggle", -40, &SettingsController::OnChangeAdditionalLevels);
+    settings.StandartLevelsToggle = row("StandartLevelsToggle", -220, &SettingsController::OnChangeStandartLevels);
+    settings.ReducedFlashingToggle = row("ReducedFlashingToggle", -400, &SettingsController::OnChangeReducedFlashing);
 
     Button& back = IconButton(scene, canvas, "BackButton", "back", {0, -640}, {260, 170});
     back.AddListener([controller] {

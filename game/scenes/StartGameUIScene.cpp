@@ -45,12 +45,19 @@ void BuildStartGameUI(Scene& scene) {
     Button& shop = CaptionButton(scene, canvas, "ShopButton", "ShopText", {0, -240}, {760, 160}, &caption);
     caption->text = GameTexts::STRING_SHOP();
     wire(shop, &StartGameController::GoToShop);
+    // Shown only when a best run is kept; the row below then moves down to make room for it.
+    Button& watch = CaptionButton(scene, canvas, "WatchBestButton", "WatchBestText", {0, -440}, {760, 160}, &caption);
+    caption->text = GameTexts::STRING_WATCH_BEST();
+    caption->fontSize = 56;
+    wire(watch, &StartGameController::WatchBestRun);
+    menu.WatchBestButton = watch.ref<Button>();
     Button& info = CaptionButton(scene, canvas, "InfoButton", "InfoText", {-150, -470}, {220, 200}, &caption);
     caption->text = std::string("i");  // the info mark, the same in every language
     caption->fontSize = 120;
     wire(info, &StartGameController::GoToInfo);
     Button& score = IconButton(scene, canvas, "ScoreButton", "star", {150, -470}, {220, 200});
     wire(score, &StartGameController::GoToScore);
+    menu.BottomRow = {info.gameObject().ref(), score.gameObject().ref()};
 
     // ---- the rating panel ----
     GameObject& rating = Shade(scene, canvas, "RatingMenu", 0.7f);

@@ -85,6 +85,7 @@ void SettingsController::Start() {
     caption(VibrationToggle, GameTexts::STRING_VIBRATION());
     caption(AdditionalLevelsToggle, GameTexts::STRING_NEW_LEVELS());
     caption(StandartLevelsToggle, GameTexts::STRING_STANDARD_LEVELS());
+    caption(ReducedFlashingToggle, GameTexts::STRING_REDUCED_FLASHING());
     // 3.
     _playerSettings = PlayerSettings(services().store);
     // 4. A toggle whose state changes runs its handler.
@@ -101,6 +102,7 @@ void SettingsController::Start() {
     // 6.
     set(AdditionalLevelsToggle, _playerSettings.AdditionalLevels());
     set(StandartLevelsToggle, _playerSettings.StandartLevels());
+    set(ReducedFlashingToggle, _playerSettings.ReducedFlashing());
 }
 
 void SettingsController::OnChangeSound(bool change) {
@@ -126,6 +128,11 @@ void SettingsController::OnChangeAdditionalLevels(bool change) {
 void SettingsController::OnChangeStandartLevels(bool change) {
     _playerSettings.SetStandartLevels(change ? 1 : 0);
     ChangeToggleText(LabelOf(StandartLevelsToggle), GameTexts::STRING_STANDARD_LEVELS(), change);
+}
+
+void SettingsController::OnChangeReducedFlashing(bool change) {
+    _playerSettings.SetReducedFlashing(change ? 1 : 0);
+    ChangeToggleText(LabelOf(ReducedFlashingToggle), GameTexts::STRING_REDUCED_FLASHING(), change);
 }
 
 void SettingsController::Update() {

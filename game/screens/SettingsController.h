@@ -1,6 +1,7 @@
 #pragma once
-// The settings screen "SettingsUI": five switches (sound, music, vibration, the additional and the
-// standard level set), each stored at once; a switched-off label is struck through and dark.
+// The settings screen "SettingsUI": six switches (sound, music, vibration, the additional and the
+// standard level set, reduced flashing), each stored at once; a switched-off label is struck
+// through and dark.
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     engine::Ref<engine::Toggle> VibrationToggle;
     engine::Ref<engine::Toggle> AdditionalLevelsToggle;
     engine::Ref<engine::Toggle> StandartLevelsToggle;
+    /// The recovery period as a slow pulse instead of flashes.
+    engine::Ref<engine::Toggle> ReducedFlashingToggle;
     engine::Ref<engine::Button> BackButton;
 
     /// Portrait, the plain captions, then each switch set from its stored value (a switch that
@@ -40,6 +43,7 @@ public:
     void OnChangeVibration(bool change);
     void OnChangeAdditionalLevels(bool change);
     void OnChangeStandartLevels(bool change);
+    void OnChangeReducedFlashing(bool change);
     /// Loads "StartGameUI".
     void GoToMenu();
 

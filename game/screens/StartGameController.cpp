@@ -13,6 +13,7 @@
 #include "online/OnlineSignIn.h"
 #include "online/Social.h"
 #include "online/StorePage.h"
+#include "replay/RunArchive.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
@@ -43,6 +44,15 @@ void StartGameController::Start() {
     SetLabel(RatingButtonText, GameTexts::STRING_RATING_BUTTON_TEXT());
     SetLabel(CloseRatingButtonText, GameTexts::STRING_CLOSE_RATING_BUTTON_TEXT());
     SetLabel(LaterRatingButtonText, GameTexts::STRING_LATER_RATING_BUTTON_TEXT());
+    // The best run, when one is kept.
+    const RunArchive* archive = RunArchive::Active();
+    const bool watchable = archive && archive->bestRun();
+    if (engine::Button* watch = WatchBestButton.get()) watch->gameObject().SetActive(watchable);
+    if (watchable) {
+        for (const auto& button : BottomRow) {
+            if (auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr) rect->anchoredPosition.y -= kWatchRow;
+        }
+    }
     // 7. Once per application start.
     if (AppSettings::IsAppStarted) return;
     // 7.1
@@ -60,6 +70,10 @@ void StartGameController::Start() {
 }
 
 void StartGameController::StartGame() { scene().LoadScene("GameScene"); }
+
+void StartGameController::WatchBestRun() {
+    if (RunArchive* archive = RunArchive::Active()) archive->WatchBestRun(scene());
+}
 
 void StartGameController::GoToSettings() { scene().LoadScene("SettingsUI"); }
 

@@ -523,6 +523,81 @@ constexpr Column kFirstRunHint = {
     "點擊：兩顆球換到對面。\n按住：留在對面。\n天使可穿過+，惡魔可穿過−。",  // ChineseTraditional
 };
 
+constexpr Column kWatch = {
+    "WATCH REPLAY",  // English
+    "Revoir la partie",  // French
+    "Noch mal ansehen",  // German
+    "Ver repetición",  // Spanish
+    "Rever partida",  // Portuguese
+    "СМОТРЕТЬ ПОВТОР",  // Russian
+    "tekrarı izle",  // Turkish
+    "リプレイを見る",  // Japanese
+    "리플레이 보기",  // Korean
+    "觀看重播",  // Chinese
+    "观看重播",  // ChineseSimplified
+    "觀看重播",  // ChineseTraditional
+};
+
+constexpr Column kWatchBest = {
+    "WATCH BEST RUN",  // English
+    "Revoir le record",  // French
+    "Bestes Spiel ansehen",  // German
+    "Ver mejor partida",  // Spanish
+    "Ver melhor partida",  // Portuguese
+    "СМОТРЕТЬ РЕКОРД",  // Russian
+    "en iyi oyunu izle",  // Turkish
+    "ベストプレイを見る",  // Japanese
+    "최고 기록 보기",  // Korean
+    "觀看最佳紀錄",  // Chinese
+    "观看最佳纪录",  // ChineseSimplified
+    "觀看最佳紀錄",  // ChineseTraditional
+};
+
+constexpr Column kReplay = {
+    "REPLAY",  // English
+    "Replay",  // French
+    "Wiederholung",  // German
+    "Repetición",  // Spanish
+    "Replay",  // Portuguese
+    "ПОВТОР",  // Russian
+    "tekrar",  // Turkish
+    "リプレイ",  // Japanese
+    "리플레이",  // Korean
+    "重播",  // Chinese
+    "重播",  // ChineseSimplified
+    "重播",  // ChineseTraditional
+};
+
+constexpr Column kFastForward = {
+    "FAST ×4",  // English
+    "Rapide ×4",  // French
+    "Schnell ×4",  // German
+    "Rápido ×4",  // Spanish
+    "Rápido ×4",  // Portuguese
+    "БЫСТРО ×4",  // Russian
+    "hızlı ×4",  // Turkish
+    "早送り ×4",  // Japanese
+    "빨리 ×4",  // Korean
+    "快轉 ×4",  // Chinese
+    "快进 ×4",  // ChineseSimplified
+    "快轉 ×4",  // ChineseTraditional
+};
+
+constexpr Column kReducedFlashing = {
+    "REDUCED FLASHING",  // English
+    "moins de clignotements",  // French
+    "Weniger Blinken",  // German
+    "Menos destellos",  // Spanish
+    "Menos piscadas",  // Portuguese
+    "МЕНЬШЕ МИГАНИЯ",  // Russian
+    "az yanıp sönme",  // Turkish
+    "点滅を減らす",  // Japanese
+    "깜박임 줄이기",  // Korean
+    "減少閃爍",  // Chinese
+    "减少闪烁",  // ChineseSimplified
+    "減少閃爍",  // ChineseTraditional
+};
+
 struct SourceSlot {
     std::mutex mutex;
     std::function<std::string()> source;
@@ -598,6 +673,11 @@ std::vector<std::string> GameTexts::AllTexts(LanguageEntry entry) {
         &kLaterRatingButtonText,
         &kPointsShort,
         &kFirstRunHint,
+        &kWatch,
+        &kWatchBest,
+        &kReplay,
+        &kFastForward,
+        &kReducedFlashing,
     };
     std::vector<std::string> out;
     for (const Column* column : kAll) out.emplace_back((*column)[IndexOf(entry)]);
@@ -639,5 +719,10 @@ std::string GameTexts::STRING_LATER_RATING_BUTTON_TEXT() { return Select(kLaterR
 
 std::string GameTexts::STRING_POINTS_SHORT() { return Select(kPointsShort); }
 std::string GameTexts::STRING_FIRST_RUN_HINT() { return Select(kFirstRunHint); }
+std::string GameTexts::STRING_WATCH() { return Select(kWatch); }
+std::string GameTexts::STRING_WATCH_BEST() { return Select(kWatchBest); }
+std::string GameTexts::STRING_REPLAY() { return Select(kReplay); }
+std::string GameTexts::STRING_FAST_FORWARD() { return Select(kFastForward); }
+std::string GameTexts::STRING_REDUCED_FLASHING() { return Select(kReducedFlashing); }
 
 }  // namespace twinfall

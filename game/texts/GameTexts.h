@@ -95,6 +95,16 @@ public:
     static std::string STRING_POINTS_SHORT();
     /// Game scene: the hint of the very first run.
     static std::string STRING_FIRST_RUN_HINT();
+    /// Game-over screen: watch the run just played.
+    static std::string STRING_WATCH();
+    /// Main menu: watch the best run kept.
+    static std::string STRING_WATCH_BEST();
+    /// The mark on the screen while a recorded run plays.
+    static std::string STRING_REPLAY();
+    /// A recorded run: the fast-forward switch (four times as fast).
+    static std::string STRING_FAST_FORWARD();
+    /// Settings: the reduced-flashing switch.
+    static std::string STRING_REDUCED_FLASHING();
 };
 
 }  // namespace twinfall

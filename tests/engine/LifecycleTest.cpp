@@ -212,6 +212,26 @@ TEST_F(LifecycleTest, SceneLoadHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(journal.back(), "first.OnDestroy");
 }
 
+TEST_F(LifecycleTest, ListenersHearAScenesLoadBeforeItsFirstFrameAndItsUnloadWhileItIsWhole) {
+    runner.engine().RegisterScene("First", [](Scene& s) { s.CreateObject("InFirst").AddComponent<Probe>().label = "first"; });
+    runner.engine().RegisterScene("Second", [](Scene& s) { s.CreateObject("InSecond"); });
+    runner.services().sceneLoaded = [](Scene& s) {
+        journal.push_back("loaded " + s.name() + (s.Find("In" + s.name()) ? " built" : " empty"));
+    };
+    runner.services().sceneUnloading = [](Scene& s) {
+        journal.push_back("unloading " + s.name() + (s.Find("In" + s.name()) ? " whole" : " gone"));
+    };
+    runner.Load("First");
+    runner.Frame();
+    runner.scene().LoadScene("Second");
+    runner.Frame();
+    runner.services().sceneLoaded = nullptr;
+    runner.services().sceneUnloading = nullptr;
+    const std::vector<std::string> expected = {"probe.Awake", "loaded First built", "first.Start@1",
+                                               "unloading First whole", "first.OnDestroy", "loaded Second built"};
+    EXPECT_EQ(journal, expected);
+}
+
 TEST_F(LifecycleTest, AnUnknownSceneIsLoggedAndTheCurrentOneStays) {
     LoadTestScene(runner, [](Scene& s) { s.CreateObject("A"); });
     LogCapture log;

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Scene;
+
 struct ScreenInfo {
     /// The drawable size in pixels (what pointer positions refer to).
     int width = 540;
@@ -38,6 +40,12 @@ public:
     bool focused = true;
     /// Asks the engine to load a scene at the end of the frame.
     std::function<void(const std::string&)> loadScene;
+    /// Hears of every scene the engine builds, right after building it and before its first
+    /// frame (a replay attaches there, before anything in the scene has started); empty: nobody.
+    std::function<void(Scene&)> sceneLoaded;
+    /// Hears of every scene the engine is about to destroy for the next one, while it is still
+    /// whole (a recording reads the run's score there); empty: nobody.
+    std::function<void(Scene&)> sceneUnloading;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ const Switch kSwitches[] = {
     {"VibrationToggle", StoredKey::Vibration, "VIBRATION"},
     {"AdditionalLevelsToggle", StoredKey::AdditionalLevels, "NEW LEVELS"},
     {"StandartLevelsToggle", StoredKey::StandartLevels, "STANDARD LEVELS"},
+    {"ReducedFlashingToggle", StoredKey::ReducedFlashing, "REDUCED FLASHING"},
 };
 
 class SettingsUITest : public MenuTest {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "engine/Physics2D.h"
@@ -155,6 +158,49 @@ TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
     EXPECT_TRUE(Shown("AdMenuUI")) << "the last loss offers the continue";
     EXPECT_EQ(runner.services().time.timeScale, 0.0f);
     EXPECT_TRUE(PauseMenu::GameIsPaused);
+}
+
+// Five flashes a second are more than photosensitive players can be shown; with reduced flashing the
+// period is a slow pulse instead, and it ends in the same frame as the blinking one.
+TEST_F(PlayerTest, ReducedFlashingPulsesAtMostTwiceASecondAndTheBlinkingAndThePeriodStayAsTheyWere) {
+    long periodEnd[2] = {-1, -1};
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced flashing" : "blinking");
+        runner.store().SetInt("reduced_flashing", reduced ? 1 : 0);
+        Play(2);
+        Ref<GameObject> wall = Block("Grass", Demon().transform().position()).ref();
+        while (Lives() == 2) runner.Frame();
+        runner.scene().Destroy(*wall);
+        const long hit = runner.services().time.frameCount();
+        // Sampled every frame (60 a second) for the three seconds of the period.
+        std::vector<float> alphas;
+        while (PlayerDestroy::waitLock) {
+            runner.Frame();
+            EXPECT_EQ(Alpha(Angel()), Alpha(Demon())) << "both figures together";
+            alphas.push_back(Alpha(Angel()));
+        }
+        periodEnd[reduced] = runner.services().time.frameCount() - hit;
+        EXPECT_EQ(alphas.back(), 1.0f) << "opaque once the period is over";
+        int dips = 0;  // times the figures go from bright to dim
+        float lowest = 1.0f, steepest = 0.0f;
+        for (size_t i = 1; i < alphas.size(); ++i) {
+            const float mid = reduced ? (1.0f + PlayerDestroy::kPulseLowest) / 2.0f : 0.5f;
+            dips += alphas[i - 1] >= mid && alphas[i] < mid;
+            lowest = std::min(lowest, alphas[i]);
+            steepest = std::max(steepest, std::abs(alphas[i] - alphas[i - 1]));
+        }
+        if (reduced) {
+            EXPECT_LE(dips, 6) << "at most two cycles a second";
+            EXPECT_GE(dips, 2) << "the period still shows";
+            EXPECT_NEAR(lowest, PlayerDestroy::kPulseLowest, 0.02f) << "dimmed, never gone";
+            EXPECT_LT(steepest, 0.06f) << "a smooth pulse, no jumps";
+        } else {
+            EXPECT_TRUE(std::all_of(alphas.begin(), alphas.end(), [](float a) { return a == 0.0f || a == 1.0f; }));
+            EXPECT_GE(dips, 14) << "five flashes a second, as before";
+            EXPECT_LE(dips, 16);
+        }
+    }
+    EXPECT_EQ(periodEnd[0], periodEnd[1]) << "the period ends in the same frame either way";
 }
 
 TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsABeat) {

@@ -56,7 +56,7 @@ ReplayFile RecordAutopilot(uint64_t seed, double seconds) {
 /// Taps at random moments with random lengths (some long enough to hold), in the middle of the
 /// field (above the continue overlay's buttons, so that its countdown runs out and continues),
 /// at 60 frames a second, until the game is over or `seconds` have passed.
-ReplayFile RecordTapper(uint64_t seed, double seconds) {
+ReplayFile RecordTapper(uint64_t seed, double seconds, bool reducedFlashing = false) {
     FreshProcess(nullptr);
     const std::string path = TempPath("tapper.twr");
     RunRecorder recorder(path, "test", seed);
@@ -66,6 +66,7 @@ ReplayFile RecordTapper(uint64_t seed, double seconds) {
     engine::HeadlessRunner runner(options);
     runner.store().SetInt(StoredKey::StandartLevels, 1);
     runner.store().SetInt(StoredKey::AdditionalLevels, 1);
+    runner.store().SetInt(StoredKey::ReducedFlashing, reducedFlashing ? 1 : 0);
     RegisterGameScenes(runner.engine());
     EXPECT_TRUE(runner.Load("GameScene"));
     std::mt19937_64 rng(seed * 7919u + 1u);
@@ -136,6 +137,14 @@ TEST(ReplayTest, ARandomTappersRunWithLivesLostAndAContinueReplaysAtEveryFrameRa
         EXPECT_TRUE(answered) << seed << ": the continue was offered and taken";
         ExpectReplaysMatch(file, "tapper seed " + std::to_string(seed));
     }
+}
+
+// The recovery period only looks different with reduced flashing: a run recorded with it replays
+// without it (PlayReplay's store has it off) to the same outcome, through the same lost lives.
+TEST(ReplayTest, ARunRecordedWithReducedFlashingReplaysTheSameWithout) {
+    const ReplayFile file = RecordTapper(11u, 400.0, true);
+    EXPECT_GT(file.summary.livesLost, 3) << "the pulse was shown";
+    ExpectReplaysMatch(file, "tapper with reduced flashing");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 add_executable(twinfall_replay_tests
   ${CMAKE_CURRENT_LIST_DIR}/ReplayTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WatchTest.cpp
 )
 target_link_libraries(twinfall_replay_tests PRIVATE twinfall_game GTest::gtest_main GTest::gmock)
 target_include_directories(twinfall_replay_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)

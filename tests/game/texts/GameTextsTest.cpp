@@ -497,6 +497,11 @@ TEST_F(GameTextsTest, AllTextsHoldsTheTextOfEveryPropertyInEveryLanguage) {
     std::vector<Property> everything(kProperties.begin(), kProperties.end());
     everything.push_back({"STRING_POINTS_SHORT", &GameTexts::STRING_POINTS_SHORT});
     everything.push_back({"STRING_FIRST_RUN_HINT", &GameTexts::STRING_FIRST_RUN_HINT});
+    everything.push_back({"STRING_WATCH", &GameTexts::STRING_WATCH});
+    everything.push_back({"STRING_WATCH_BEST", &GameTexts::STRING_WATCH_BEST});
+    everything.push_back({"STRING_REPLAY", &GameTexts::STRING_REPLAY});
+    everything.push_back({"STRING_FAST_FORWARD", &GameTexts::STRING_FAST_FORWARD});
+    everything.push_back({"STRING_REDUCED_FLASHING", &GameTexts::STRING_REDUCED_FLASHING});
     for (const char* report : {"en", "fr", "de", "es", "pt", "ru", "tr", "ja", "ko", "zh", "zh-Hans", "zh-Hant"}) {
         UseLanguage(report);
         const std::vector<std::string> all = GameTexts::AllTexts(GameTexts::CurrentLanguage());
