@@ -74,9 +74,9 @@ void GameController::Start() {
     GameServiceClient::Instance().SignIn(false, [](bool) {});
     Social::Active().AuthenticateLocalUser(
         [](bool signedIn) { engine::Log::Info(signedIn ? "Login OK" : "Login failed"); });
-    // 2.
+    // 2. The player's settings, read from the store.
     _playerSettings = PlayerSettings(services.store);
-    // 3.
+    // 3. The run starts with the lives the process gives.
     Lives = AppSettings::Lives;
     // 4. Setting the best score reports it; a run played back reports nothing.
     const int32_t storedBestScore = services.store ? services.store->GetInt(StoredKey::BestScore, 0) : 0;
@@ -85,16 +85,16 @@ void GameController::Start() {
         AppSettings::SetBestScore(storedBestScore);
         AppSettings::SetBestLevel(storedBestLevel);
     }
-    // 5.
+    // 5. Portrait only.
     if (services.app) services.app->SetOrientation(engine::ScreenOrientation::Portrait);
-    // 6.
+    // 6. The game-over card's captions in the player's language.
     SetLabel(QuitText, GameTexts::STRING_QUIT());
     SetLabel(RestartText, GameTexts::STRING_RESTART());
     SetLabel(GameOverText, GameTexts::STRING_GAMEOVER());
     if (auto* menuLabel = MenuButton->gameObject().GetComponentInChildren<engine::Text>()) {
         menuLabel->text = GameTexts::STRING_MENU();
     }
-    // 7.
+    // 7. No end-of-run button is shown while the run goes on.
     MenuButton->gameObject().SetActive(false);
     RestartButton->gameObject().SetActive(false);
     QuitButton->gameObject().SetActive(false);
@@ -107,26 +107,26 @@ void GameController::Start() {
     for (const auto* mark : {&NewBestScore, &NewBestLevel}) {
         if (GameObject* m = mark->get()) m->SetActive(false);
     }
-    // 8.
+    // 8. Silence the jump until the first one.
     JumpSound->Stop();
-    // 9.
+    // 9. The music, if the player wants it.
     if (_playerSettings.Music() > 0) BgSound->Play();
-    // 10.
+    // 10. The list of levels to play.
     ParseBlocks();
     // 11. Its first step runs now: the wait of StartWait begins.
     StartCoroutine(SpawnWaves());
     // 12. Its first step runs now: the first point, unless the game is paused.
     StartCoroutine(MorePoints());
-    // 13.
+    // 13. The score label.
     AddScore(0);
-    // 14.
+    // 14. Three more lives, and one for each point life bought.
     SetLives();
-    // 15.
+    // 15. The heart icons and their count.
     CheckLives();
 }
 
 void GameController::SetLives() {
-    // 1.
+    // 1. Three more lives.
     Lives += 3;
     // 2. Only the value 1 unlocks a point life.
     engine::KeyValueStore* store = services().store;
@@ -136,11 +136,11 @@ void GameController::SetLives() {
 }
 
 void GameController::CheckLives() {
-    // 1.
+    // 1. Only the first heart icon is shown.
     for (size_t i = 0; i < LiveImages.size(); ++i) {
         if (GameObject* icon = LiveImages[i].get()) icon->SetActive(i == 0);
     }
-    // 2.
+    // 2. The count beside it.
     LivesText->SetActive(true);
     if (auto* label = LivesText->GetComponentInChildren<engine::Text>()) {
         label->text = Format("X{0}", {std::to_string(Lives)});
@@ -152,17 +152,17 @@ void GameController::AddScore(int32_t score) {
     const int64_t sum = static_cast<int64_t>(Score) + score;
     Score = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                       std::numeric_limits<int32_t>::max()));
-    // 2.
+    // 2. The score label shows the new score.
     SetLabel(ScoreText, Format("{0} {1}", {GameTexts::STRING_SCORE(), std::to_string(Score)}));
 }
 
 void GameController::OnPlayerJump() {
-    // 1.
+    // 1. The jump sound, from its start, if sounds are on.
     if (_playerSettings.Sound() > 0) {
         JumpSound->Stop();
         JumpSound->Play();
     }
-    // 2.
+    // 2. A short buzz, if vibration is on.
     if (_playerSettings.Vibration() > 0) {
         if (engine::Application* app = services().app) app->Vibrate(50);
     }
@@ -170,13 +170,13 @@ void GameController::OnPlayerJump() {
 
 Routine GameController::MorePoints() {
     for (;;) {
-        // 1.
+        // 1. Scoring stops at the game over.
         if (_gameOver) co_return;
         // 2. After the wait the point is given without looking at the flag again.
         if (PauseMenu::GameIsPaused) co_await WaitForSeconds(0.5f);
-        // 3.
+        // 3. One point.
         AddScore(1);
-        // 4.
+        // 4. The next point comes sooner as the blocks speed up.
         co_await WaitForSeconds(UpdateScoreWait * ((1.0f - AppSettings::ObjectsSpeed) + 1.0f));
     }
 }
@@ -193,20 +193,20 @@ void GameController::Shuffle(std::vector<CatalogueText>& texts) {
 }
 
 void GameController::ParseBlocks() {
-    // 1.
+    // 1. The pool of level texts.
     std::vector<CatalogueText> pool;
     pool.reserve(GameObjectsAdditionally::Items.size() + GameObjects::Items.size() + 3);
-    // 2.
+    // 2. The additional levels, if chosen.
     if (_playerSettings.AdditionalLevels() > 0) {
         AppendCatalogue(pool, "GameObjectsAdditionally", GameObjectsAdditionally::Items);
     }
-    // 3.
+    // 3. The standard levels, if chosen.
     if (_playerSettings.StandartLevels() > 0) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
-    // 4.
+    // 4. Neither chosen: the standard ones.
     if (pool.empty()) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
-    // 5.
+    // 5. In a random order.
     Shuffle(pool);
-    // 6.
+    // 6. Three of the opening levels, in a random order; they are played first.
     std::vector<CatalogueText> opening;
     AppendCatalogue(opening, "GameObjectsFirst", GameObjectsFirst::Items);
     Shuffle(opening);
@@ -281,9 +281,9 @@ std::vector<LevelBlocks> GameController::ReadLevelText(std::string_view text) {
 // ---- the wave spawner ----
 
 Routine GameController::SpawnWaves() {
-    // 1.
+    // 1. The first wave waits a moment after the start.
     co_await WaitForSeconds(StartWait);
-    // 2.
+    // 2. Levels are counted from 0; blocks spawn across the field's width.
     const float spawnCoef = SpawnPosition.x / 100.0f;
     Level = 0;
     const int32_t maxLevel = static_cast<int32_t>(_blocks.size());
@@ -291,12 +291,12 @@ Routine GameController::SpawnWaves() {
     bool waitAfterLastBlock = true;
     int waves = 0;  // for the diagnostic line only
     for (;;) {
-        // 3.
+        // 3. Until the last block of the level on the field has gone, look again each second.
         if (!LastBlockOnLevel()) {
             co_await WaitForSeconds(1.0f);
             continue;
         }
-        // 4.
+        // 4. Then a pause between waves, once per level.
         if (!waitAfterLastBlock) {
             waitAfterLastBlock = true;
             co_await WaitForSeconds(WavesWait);
@@ -311,24 +311,24 @@ Routine GameController::SpawnWaves() {
                 co_return;
             }
         }
-        // 6.
+        // 6. No more waves after the game over.
         if (_gameOver) co_return;
-        // 7.
+        // 7. The level label counts up, during the first cycle only.
         if (_changeLevelText) {
             Level += 1;
             SetLabel(LevelText,
                      Format("{1}/{2} {0}", {GameTexts::STRING_LEVEL(), std::to_string(Level), std::to_string(maxLevel)}));
         }
-        // 8.
+        // 8. The next level off the list.
         const LevelBlocks level = std::move(_blocks.back());
         _blocks.pop_back();
-        // 9.
+        // 9. Its blocks, above the field.
         SpawnLevel(level, spawnCoef);
         engine::Log::Debug("Wave " + std::to_string(++waves) + ": " + std::to_string(level.size()) + " blocks, " +
                            std::to_string(_blocks.size()) + " levels left in the list");
-        // 10.
+        // 10. The game may have ended while it was built.
         if (_gameOver) co_return;
-        // 11.
+        // 11. Watch for this level's last block.
         SetLastBlockOnLevel(false);
         waitAfterLastBlock = false;
         // 12. The movers of the level just made read the multiplier in their first frame, after this.
@@ -381,13 +381,13 @@ GameObject* GameController::CreateBlock(const BaseBlock& block, float spawnCoef)
 }
 
 void GameController::DestroyAllPlatforms() {
-    // 1.
+    // 1. Every block on the field: walls, plus and minus areas, colour-change blocks.
     std::vector<GameObject*> platforms;
     for (std::string_view tag : {"PlusArea", "MinusArea", "ChangeColorPlatform", "Grass"}) {
         const std::vector<GameObject*> tagged = scene().FindObjectsWithTag(tag);
         platforms.insert(platforms.end(), tagged.begin(), tagged.end());
     }
-    // 2.
+    // 2. All of them go.
     for (GameObject* platform : platforms) scene().Destroy(*platform);
 }
 
@@ -482,7 +482,7 @@ void GameController::GameOver() {
     };
     mark(NewBestScore, BestScore, newBestScore);
     mark(NewBestLevel, BestLevel, newBestLevel);
-    // 4.
+    // 4. The end-of-run buttons appear.
     for (const auto* button : {&RestartButton, &QuitButton, &MenuButton}) {
         // Where the platform cannot quit (a web page), no quit is offered.
         const engine::Application* app = services().app;
@@ -490,16 +490,16 @@ void GameController::GameOver() {
         if (engine::Button* b = button->get()) b->gameObject().SetActive(true);
     }
     if (engine::Button* pause = PauseButton.get()) pause->gameObject().SetActive(false);
-    // 5.
+    // 5. The records and this run's lines.
     for (const auto* label : {&GameOverText, &BestScore, &BestLevel, &RunScore, &RunLevel}) {
         if (engine::Text* t = label->get()) t->setEnabled(true);
     }
     // 6. The spawner, the scoring and the pause button stop at their next look.
     _gameOver = true;
-    // 7.
+    // 7. The figures go.
     if (GameObject* a = Angel.get()) scene().Destroy(*a);
     if (GameObject* d = Demon.get()) scene().Destroy(*d);
-    // 8.
+    // 8. The music stops.
     if (_playerSettings.Music() > 0) {
         if (engine::AudioSource* music = BgSound.get()) music->Stop();
     }

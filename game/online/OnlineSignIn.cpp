@@ -48,14 +48,14 @@ void OnLocalUserSignedIn(bool success) {
 void OnlineSignIn::MainMenu() {
     // Each stage has its own guard: a provider that throws in one leaves the others to go on.
     try {
-        // 1.
+        // 1. The configuration: an id token, no server code.
         GameServiceClientConfiguration configuration;
         configuration.RequestServerAuthCode(false).RequestIdToken();
-        // 2.
+        // 2. The game service logs its requests.
         GameServiceClient::DebugLogEnabled = true;
-        // 3.
+        // 3. The client made with it.
         GameServiceClient::InitializeInstance(configuration);
-        // 4.
+        // 4. The client becomes the active one.
         GameServiceClient::Activate();
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());
@@ -71,7 +71,7 @@ void OnlineSignIn::MainMenu() {
         engine::Log::Error(error.what());
     }
     try {
-        // 6.
+        // 6. Sign the local player in.
         Social::Active().AuthenticateLocalUser(OnLocalUserSignedIn);
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());

@@ -33,18 +33,18 @@ void PlayerController::FixedUpdate() {
     MoveFigure(*demon);
     // 3. One jump per step, whatever the run state.
     if (swipe->IsMove()) _gameController->OnPlayerJump();
-    // 4.
+    // 4. The swipe's edges are used up for this step.
     swipe->AllDone();
 }
 
 void PlayerController::MoveFigure(engine::GameObject& figure) {
-    // 1.
+    // 1. Only a figure with a body moves.
     Rigidbody2D* body = figure.GetComponent<Rigidbody2D>();
     if (!body) return;
-    // 2.
+    // 2. Nothing moves after the game over.
     if (_gameController->IsGameOver()) return;
     const Swipe& swipe = *SwipeControll;
-    // 3.
+    // 3. A tap or a hold pushes across the field (step 4 turns it against each figure's gravity).
     Vector2 d{0, 0};
     if (swipe.SwipeUp() || swipe.HoldOn()) d = {-1, 0};
     const float g = body->gravityScale();

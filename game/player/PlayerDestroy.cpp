@@ -93,12 +93,12 @@ void PlayerDestroy::TakeGem(GameObject& block) {
     Mover& mover = *block.GetComponent<Mover>();
     // 1. A gem gives its points once, however many figures or steps touch it.
     mover.IsInTrigger = true;
-    // 2.
+    // 2. The gem's velocity, for the burst.
     engine::Vector2 velocity{};
     if (auto* body = block.GetComponent<Rigidbody2D>()) velocity = body->velocity();
-    // 3.
+    // 3. Its points.
     _gameController->AddScore(mover.Score);
-    // 4.
+    // 4. The gem goes.
     scene().Destroy(block);
     // 5. The burst drifts on with the gem's velocity.
     if (GameObject* explose = Explose.get()) {
@@ -111,7 +111,7 @@ void PlayerDestroy::Swap(GameObject& block) {
     GameController& gc = *_gameController;
     GameObject* angel = gc.Angel.get();
     GameObject* demon = gc.Demon.get();
-    // 1.
+    // 1. A swap is under way: a colour-change contact meanwhile does nothing.
     IsStartChange = true;
     if (angel && demon) {
         // 2. Places, and a slide that shows the eye where each went.
@@ -132,9 +132,9 @@ void PlayerDestroy::Swap(GameObject& block) {
             ab->setGravityScale(-ab->gravityScale());
         }
     }
-    // 5.
+    // 5. The block goes.
     scene().Destroy(block);
-    // 6.
+    // 6. The swap is over.
     IsStartChange = false;
 }
 
@@ -165,12 +165,12 @@ bool PlayerDestroy::TryUseLive(bool forcedLife) {
         waitLock = true;
         StartCoroutine(Flash());
     }
-    // 4.
+    // 4. True when a recovery period has begun.
     return StartTime != kNoRecovery;
 }
 
 engine::Routine PlayerDestroy::Flash() {
-    // 1.
+    // 1. The two figures.
     engine::Ref<GameObject> angel = _gameController->Angel;
     engine::Ref<GameObject> demon = _gameController->Demon;
     // 2. Blink both figures together every 0.1 s until three seconds have passed. With reduced
@@ -184,7 +184,7 @@ engine::Routine PlayerDestroy::Flash() {
         }
         co_await engine::WaitForSeconds(0.1f);
     }
-    // 3.
+    // 3. Both figures fully seen again, and contacts deadly once more.
     SetAlpha(demon.get(), 1.0f);
     SetAlpha(angel.get(), 1.0f);
     waitLock = false;
@@ -228,16 +228,16 @@ void PlayerDestroy::EndGame() {
 
 engine::Routine PlayerDestroy::WaitGameOver() {
     GameController& gc = *_gameController;
-    // 1.
+    // 1. The death sequence has begun: it runs once.
     _startDie = true;
-    // 2.
+    // 2. The game-over sound, if sounds are on.
     if (PlayerSettings(services().store).Sound() > 0) {
         if (auto* s = gc.GameOverSound.get()) {
             s->Stop();
             s->Play();
         }
     }
-    // 3.
+    // 3. The music stops.
     if (auto* music = gc.BgSound.get()) music->Stop();
     engine::Ref<GameObject> angel = gc.Angel;
     engine::Ref<GameObject> demon = gc.Demon;
@@ -254,7 +254,7 @@ engine::Routine PlayerDestroy::WaitGameOver() {
         SetAlpha(angel.get(), Alpha(angel.get()) - 0.07f);
         co_await engine::WaitForSeconds(0.1f);
     }
-    // 7.
+    // 7. The game-over card.
     gc.GameOver();
     _startDie = false;
 }

@@ -14,19 +14,19 @@ void PlayerDestroy3D::Start() {
 }
 
 void PlayerDestroy3D::OnTriggerEnter(engine::Collider3D& other) {
-    // 1.
+    // 1. Only a life pick-up counts.
     if (other.tag() != "Live") return;
     GameController* gc = _gameController.get();
     if (!gc) return;
     // 2. No upper limit.
     gc->Lives += 1;
-    // 3.
+    // 3. The heart icons and their count.
     gc->CheckLives();
     // 4. The pick-up cannot be taken twice; its object stays for the fade.
     scene().Destroy(other);
-    // 5.
+    // 5. The pick-up fades out.
     StartCoroutine(DieWall(other.gameObject().ref()));
-    // 6.
+    // 6. The pick-up sound, if sounds are on.
     if (PlayerSettings(services().store).Sound() > 0) {
         if (auto* s = gc->GetLiveSound.get()) {
             s->Stop();
@@ -36,7 +36,7 @@ void PlayerDestroy3D::OnTriggerEnter(engine::Collider3D& other) {
 }
 
 engine::Routine PlayerDestroy3D::DieWall(engine::Ref<engine::GameObject> wall) {
-    // 1.
+    // 1. The pick-up's renderer, if it still has one.
     engine::Ref<engine::Renderer> renderer;
     if (engine::GameObject* o = wall.get()) {
         if (auto* r = o->GetComponent<engine::Renderer>()) renderer = r->ref<engine::Renderer>();

@@ -14,23 +14,23 @@
 namespace twinfall {
 
 void AdLifeMenu::Start() {
-    // 1.
+    // 1. The run's controller.
     _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
-    // 2.
+    // 2. The figures' contact handler.
     if (auto* pd = scene().FindObjectOfType<PlayerDestroy>()) {
         _playerDestroy = pd->ref<PlayerDestroy>();
     } else {
         engine::Log::Error("Cannot find 'PlayerDestroy' script");
     }
-    // 3.
+    // 3. The buttons' captions in the player's language.
     SetCaption(MenuButton, GameTexts::STRING_MENU());
     SetCaption(QuitButton, GameTexts::STRING_QUIT());
     SetCaption(AdResumeButton, GameTexts::STRING_AD_RESUME());
     SetCaption(CancelButton, GameTexts::STRING_AD_CANCEL());
     if (engine::Text* q = EndGameQuestion.get()) q->text = GameTexts::STRING_AD_QUESTION();
-    // 4.
+    // 4. The offer is hidden until a life is lost with none left.
     if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(false);
-    // 5.
+    // 5. No answer yet.
     DontWantAds = false;
 }
 
@@ -39,13 +39,13 @@ void AdLifeMenu::Pause() {
     if (GameController* gc = _gameController.get()) {
         if (auto* music = gc->BgSound.get()) music->Pause();
     }
-    // 2.
+    // 2. The pause button cannot be pressed under the offer.
     if (engine::Button* b = PauseButton.get()) b->interactable = false;
-    // 3.
+    // 3. The offer shows.
     if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(true);
-    // 4.
+    // 4. Play stands still.
     services().time.timeScale = 0.0f;
-    // 5.
+    // 5. The game counts as paused.
     PauseMenu::GameIsPaused = true;
     if (watcher) watcher->Opened();
     // 6. The first step runs at once.
@@ -99,38 +99,38 @@ void AdLifeMenu::UseFreeLife() {
         gc->RestartLevel = true;
         gc->SetLastBlockOnLevel(true);
     }
-    // 3.
+    // 3. The offer has been answered.
     DontWantAds = true;
-    // 4.
+    // 4. Play resumes.
     ResumeGame();
     // 5. One recovery period, without taking a life.
     if (auto* pd = scene().FindObjectOfType<PlayerDestroy>()) pd->TryUseLive(true);
 }
 
 void AdLifeMenu::StartGameOver() {
-    // 1.
+    // 1. The offer has been answered: no.
     DontWantAds = true;
     if (watcher && !_wantViewAds) watcher->Answered(false);
     // 2. The countdown stops at its next step and grants nothing.
     _wantViewAds = true;
-    // 3.
+    // 3. Play resumes.
     ResumeGame();
-    // 4.
+    // 4. The run ends.
     if (PlayerDestroy* pd = _playerDestroy.get()) pd->EndGame();
 }
 
 void AdLifeMenu::ResumeGame() {
-    // 1.
+    // 1. No end of the game is pending.
     PlayerDestroy::WaitEndGame = false;
-    // 2.
+    // 2. The pause button works again.
     if (engine::Button* b = PauseButton.get()) b->interactable = true;
-    // 3.
+    // 3. The offer goes.
     if (engine::GameObject* ui = AdMenuUI.get()) ui->SetActive(false);
-    // 4.
+    // 4. Play runs at normal speed.
     services().time.timeScale = 1.0f;
-    // 5.
+    // 5. The game no longer counts as paused.
     PauseMenu::GameIsPaused = false;
-    // 6.
+    // 6. The music goes on where it stopped.
     if (GameController* gc = _gameController.get()) {
         if (auto* music = gc->BgSound.get()) music->UnPause();
     }

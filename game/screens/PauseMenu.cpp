@@ -9,29 +9,29 @@
 namespace twinfall {
 
 void PauseMenu::Start() {
-    // 1.
+    // 1. The run's controller.
     _gameController = GameController::Find(scene(), _gameController, engine::Log::Info);
-    // 2.
+    // 2. The buttons' captions in the player's language.
     SetCaption(MenuButton, GameTexts::STRING_MENU());
     SetCaption(QuitButton, GameTexts::STRING_QUIT());
     SetCaption(ResumeButton, GameTexts::STRING_RESUME());
-    // 3.
+    // 3. The panel is hidden.
     if (engine::GameObject* ui = PauseMenuUI.get()) ui->SetActive(false);
-    // 4.
+    // 4. Play runs at normal speed.
     services().time.timeScale = 1.0f;
-    // 5.
+    // 5. Not paused.
     GameIsPaused = false;
 }
 
 void PauseMenu::Pause() {
-    // 1.
+    // 1. Nothing to pause once the run is over.
     if (GameController* gc = _gameController.get(); gc && gc->IsGameOver()) return;
-    // 2.
+    // 2. A second press closes the panel.
     if (GameIsPaused) {
         Resume();
         return;
     }
-    // 3.
+    // 3. The panel shows and play stands still.
     if (engine::GameObject* ui = PauseMenuUI.get()) ui->SetActive(true);
     services().time.timeScale = 0.0f;
     GameIsPaused = true;

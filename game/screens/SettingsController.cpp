@@ -62,7 +62,7 @@ engine::Text* SettingsController::LabelOf(const engine::Ref<engine::Toggle>& tog
 
 void SettingsController::ChangeToggleText(engine::Text* textObject, const std::string& newText, bool change) {
     if (!textObject) return;
-    // 1.
+    // 1. On: the plain text in the on colour.
     if (change) {
         textObject->text = newText;
         textObject->color = kOnColor;
@@ -74,7 +74,7 @@ void SettingsController::ChangeToggleText(engine::Text* textObject, const std::s
 }
 
 void SettingsController::Start() {
-    // 1.
+    // 1. Portrait only.
     if (engine::Application* app = services().app) app->SetOrientation(engine::ScreenOrientation::Portrait);
     // 2. Plain texts; no style yet.
     const auto caption = [](const engine::Ref<engine::Toggle>& toggle, std::string text) {
@@ -86,7 +86,7 @@ void SettingsController::Start() {
     caption(AdditionalLevelsToggle, GameTexts::STRING_NEW_LEVELS());
     caption(StandartLevelsToggle, GameTexts::STRING_STANDARD_LEVELS());
     caption(ReducedFlashingToggle, GameTexts::STRING_REDUCED_FLASHING());
-    // 3.
+    // 3. The player's settings, read from the store.
     _playerSettings = PlayerSettings(services().store);
     // 4. A toggle whose state changes runs its handler.
     const auto set = [](const engine::Ref<engine::Toggle>& toggle, int32_t stored) {
@@ -95,11 +95,11 @@ void SettingsController::Start() {
     set(SoundToggle, _playerSettings.Sound());
     set(MusicToggle, _playerSettings.Music());
     set(VibrationToggle, _playerSettings.Vibration());
-    // 5.
+    // 5. At least one set of levels stays chosen: the standard ones when neither is.
     if (_playerSettings.AdditionalLevels() == 0 && _playerSettings.StandartLevels() == 0) {
         _playerSettings.SetStandartLevels(1);
     }
-    // 6.
+    // 6. The two level sets' switches.
     set(AdditionalLevelsToggle, _playerSettings.AdditionalLevels());
     set(StandartLevelsToggle, _playerSettings.StandartLevels());
     set(ReducedFlashingToggle, _playerSettings.ReducedFlashing());

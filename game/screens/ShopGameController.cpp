@@ -25,9 +25,9 @@ void CollectLabels(engine::GameObject& o, std::vector<engine::Text*>& out) {
 }  // namespace
 
 void ShopGameController::Start() {
-    // 1.
+    // 1. Portrait only.
     if (engine::Application* app = services().app) app->SetOrientation(engine::ScreenOrientation::Portrait);
-    // 2.
+    // 2. Each point life's button: its caption and its cost.
     const std::array<std::pair<engine::Ref<engine::GameObject>, int32_t>, 3> buttons = {{
         {PointLifeButton1, AppSettings::Life1Cost},
         {PointLifeButton2, AppSettings::Life2Cost},
@@ -41,14 +41,14 @@ void ShopGameController::Start() {
         if (labels.size() >= 2) labels[1]->text = std::to_string(cost);
         if (!labels.empty()) labels[0]->text = GameTexts::STRING_1_LIVE();
     }
-    // 3.
+    // 3. Which lives are bought, which the best score unlocks, and the count.
     CheckProducts();
 }
 
 void ShopGameController::CheckProducts() {
     engine::KeyValueStore* store = services().store;
     auto stored = [store](std::string_view key) { return store ? store->GetInt(key, 0) : 0; };
-    // 1.
+    // 1. The lives a run starts with: three, and the process's own.
     int32_t count = AppSettings::Lives + 3;
     // 2. Only the value 1 unlocks a life. A locked life the best score has reached shows in gold.
     struct Life {
@@ -76,11 +76,11 @@ void ShopGameController::CheckProducts() {
         if (o) o->SetActive(false);
         count += 1;
     }
-    // 3.
+    // 3. The best score, the points the player has to spend.
     if (engine::Text* points = PointsLeft.get()) {
         points->text = Format("{0} {1}", {GameTexts::STRING_POINTS_LEFT(), std::to_string(stored(StoredKey::BestScore))});
     }
-    // 4.
+    // 4. The count beside the heart.
     _currentLives = count;
     if (engine::Text* label = CurrentLives.get()) label->text = Format("x{0}", {std::to_string(count)});
 }

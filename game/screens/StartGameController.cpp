@@ -28,18 +28,18 @@ void StartGameController::Start() {
     engine::Services& services = this->services();
     engine::KeyValueStore* store = services.store;
     auto stored = [store](std::string_view key) { return store ? store->GetInt(key, 0) : 0; };
-    // 1.
+    // 1. Portrait only.
     if (services.app) services.app->SetOrientation(engine::ScreenOrientation::Portrait);
     // 2. Completes later, through its callbacks; the menu does not wait.
     OnlineSignIn::MainMenu();
     // 3. Setting the best score reports it.
     AppSettings::SetBestScore(stored(StoredKey::BestScore));
-    // 4.
+    // 4. The best score's line.
     SetLabel(BestScore, Format("{1}: {0}", {std::to_string(AppSettings::BestScore()), GameTexts::STRING_BESTSCORE()}));
-    // 5.
+    // 5. The best level, and its line.
     AppSettings::SetBestLevel(stored(StoredKey::BestLevel));
     SetLabel(BestLevel, Format("{1}: {0}", {std::to_string(AppSettings::BestLevel()), GameTexts::STRING_BESTLEVEL()}));
-    // 6.
+    // 6. The rating prompt's texts in the player's language.
     SetLabel(RatingText, GameTexts::STRING_RATING_TEXT());
     SetLabel(RatingButtonText, GameTexts::STRING_RATING_BUTTON_TEXT());
     SetLabel(CloseRatingButtonText, GameTexts::STRING_CLOSE_RATING_BUTTON_TEXT());
@@ -93,10 +93,10 @@ void StartGameController::PressedRateButton() {
     // A failure here must not leave the handler: an error out of a button would end the game.
     try {
         engine::Application* app = services().app;
-        // 1.
+        // 1. The store's own page first.
         const std::string storeAddress = StorePage::StoreAddress();
         if (!app || !StorePage::Open(*app, storeAddress)) {
-            // 2.
+            // 2. Else its web page; an error is logged when neither opens.
             const std::string webAddress = StorePage::WebAddress();
             if (!app || !StorePage::Open(*app, webAddress)) {
                 engine::Log::Error("Cannot open the store page " + storeAddress + " nor " + webAddress);
@@ -107,7 +107,7 @@ void StartGameController::PressedRateButton() {
     } catch (...) {
         engine::Log::Error("Cannot open the store page");
     }
-    // 3.
+    // 3. The prompt closes either way.
     CloseRatingMenu();
 }
 

@@ -7,11 +7,11 @@
 namespace twinfall {
 
 void BackgroundController::Start() {
-    // 1.
+    // 1. The run's controller.
     _gameController = GameController::Find(scene(), _gameController, engine::Log::Error);
-    // 2.
+    // 2. The tile templates, in their order.
     _templates.assign(Backgrounds.begin(), Backgrounds.end());
-    // 3.
+    // 3. The first tile.
     SpawnBg(kFirstTilePosition);
 }
 
@@ -26,11 +26,11 @@ void BackgroundController::SpawnBg(engine::Vector3 position) {
         engine::Log::Error("The background has no tile templates");
         return;
     }
-    // 1.
+    // 1. The next template, which goes to the back of the queue.
     engine::Ref<engine::GameObject> next = _templates.front();
     _templates.pop_front();
     _templates.push_back(next);
-    // 2.
+    // 2. A tile made from it at the given place.
     if (engine::GameObject* tile = next.get()) {
         scene().Instantiate(*tile, position, engine::Quaternion::identity());
     } else {

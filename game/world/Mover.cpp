@@ -16,12 +16,12 @@ engine::Vector2 Mover::LaunchVelocity() const {
 
 void Mover::Start() {
     const engine::Vector2 v = LaunchVelocity();
-    // 1.
+    // 1. A 2D body falls at the blocks' speed.
     if (auto* body = GetComponent<engine::Rigidbody2D>()) {
         body->setVelocity(v);
         return;
     }
-    // 2.
+    // 2. A 3D body falls the same way, drifting in depth, and is turned once.
     if (auto* body = GetComponent<engine::Rigidbody3D>()) {
         body->velocity = {0.0f, v.y, 3.3f};
         transform().Rotate({33.0f, 3333.0f, 0.0f});

@@ -8,11 +8,11 @@
 namespace twinfall {
 
 void Mover3D::Start() {
-    // 1.
+    // 1. It turns about its own axis.
     _rotationSpeedX = 0.0f;
     _rotationSpeedY = 0.0f;
     _rotationSpeedZ = 1.0f;
-    // 2.
+    // 2. It falls at the speed of the blocks, straight down.
     if (auto* body = GetComponent<engine::Rigidbody3D>()) {
         const engine::Vector2 v = LaunchVelocity();
         body->velocity = {0.0f, v.y, 0.0f};
