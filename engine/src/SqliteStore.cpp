@@ -136,6 +136,12 @@ struct SqliteStore::Shared {
         return ::stat(path.c_str(), &st) == 0;
     }
 
+    /// A file made by a failed open and left empty is not anybody's data: it goes.
+    void RemoveIfMadeEmpty(bool existed) const {
+        struct stat st {};
+        if (!existed && ::stat(path.c_str(), &st) == 0 && st.st_size == 0) ::unlink(path.c_str());
+    }
+
     /// Opens the connection; SQLite creates the file if there is none.
     int Open(int waitMs) {
         if (db) {
@@ -246,6 +252,7 @@ struct SqliteStore::Shared {
             std::lock_guard lock(m);
             waiting = queue.size();
         }
+        const bool existed = loaded || FileExists();
         if (int rc = Open(writeWaitMs); rc != SQLITE_OK) {
             Enter(Trouble::Failed, sqlite3_errstr(rc), waiting);
             return false;
@@ -262,6 +269,7 @@ struct SqliteStore::Shared {
             if (o != Outcome::Ok) {
                 Enter(Trouble::Failed, why, waiting);
                 CloseDb();
+                RemoveIfMadeEmpty(existed);
                 return false;
             }
             loaded = true;
@@ -341,9 +349,7 @@ SqliteStore::SqliteStore(std::string path, SqliteStoreOptions options)
     } else {
         s.trouble = Shared::Trouble::Failed;
         s.CloseDb();
-        // A file made just now and left empty by the failure is not anybody's data.
-        struct stat st {};
-        if (!existed && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0) ::unlink(path_.c_str());
+        s.RemoveIfMadeEmpty(existed);
         Log::Error("Store " + path_ + " cannot be opened (" + why + "); settings are kept in memory and written when it can be");
     }
     if (s.db) sqlite3_busy_timeout(s.db, options_.writeWaitMs);
