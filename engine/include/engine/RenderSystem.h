@@ -30,6 +30,12 @@
 // clear; a tint drawn in two frames running is multiplied into a copy of the texture once; shapes
 // wholly outside the picture are skipped.
 //
+// Where the software renderer draws into memory it can reach (a window's surface, or the surface
+// given with SetTargetSurface) in 32-bit XRGB without scaling, translucent fills, opaque rows of
+// boxes and opaque copies are written into the pixels directly, with the same arithmetic as SDL's
+// own blending, after whatever the renderer still has queued: the same pixels at a fraction of
+// the cost.
+//
 // Textures the library asks to have painted ahead (TextureLibrary::PaintAhead) are painted at the
 // size they will be drawn as soon as the picture's size is known: on a second thread where there
 // are threads, else a few milliseconds' worth of rows each frame. They are kept while they are
@@ -48,6 +54,7 @@
 #include "engine/Platform.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Color;
@@ -100,6 +107,9 @@ public:
     /// Paints textures ahead a few rows a frame on this thread, as in the browser, instead of on
     /// a second thread (where there are threads, the default).
     void PaintAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on || !platform::kHasThreads; }
+    /// The surface a software renderer made with SDL_CreateSoftwareRenderer draws onto, so that
+    /// fills and copies can be written into it directly (a window's renderer finds its own).
+    void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
     const RenderStats& stats() const { return stats_; }
 
 private:
@@ -181,6 +191,16 @@ private:
     void DrawImage(const GameObject& o, float x, float y, float w, float h, float unit, bool held);
     void DrawRoundedRect(float x, float y, float w, float h, float radius, const Color& c);
     void FillRect(float x, float y, float w, float h, const Color& c);
+    /// The surface this frame's fills and copies may be written into directly, or null.
+    SDL_Surface* DirectTarget() const;
+    /// Sends the gathered triangles and the renderer's queue, so a direct write lands after them.
+    void FlushQueued();
+    /// The pixels direct writes may touch now: the picture while it is clipped, else the output.
+    SDL_Rect DirectBounds() const;
+    /// Blends `c` over the pixels of `r` in the direct target, as SDL's blended fill does.
+    void BlendFill(const SDL_Rect& r, SDL_Color c);
+    /// Row `y` of the direct target.
+    uint32_t* DirectRow(int y) const;
     /// A disc texture for a disc `pixels` across; `size` is set to its side.
     SDL_Texture* DiscTexture(float pixels, int* size);
     /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
@@ -246,6 +266,11 @@ private:
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
+    /// The surface given with SetTargetSurface.
+    SDL_Surface* surface_ = nullptr;
+    /// This frame's direct target (see DirectTarget), and whether the picture's clip is on.
+    SDL_Surface* direct_ = nullptr;
+    bool clipped_ = false;
     std::unique_ptr<GeometryBatch> batch_;
     bool antialias_ = true;
     bool software_ = false;

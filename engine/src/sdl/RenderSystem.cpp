@@ -315,6 +315,8 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     ++frame_;
     batch_->ResetCounts();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    direct_ = DirectTarget();
 
     // The 9:16 area, on whole pixels so bars and fills meet without a seam.
     const float s = std::min(static_cast<float>(width) / kReference.x, static_cast<float>(height) / kReference.y);
@@ -408,12 +410,14 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
         FillRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left), area, clear);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
+    clipped_ = true;
     for (const Item& item : items_) DrawRenderer(*item.renderer, item.renderer->background ? backView : worldView);
     stats_.renderers = static_cast<int>(items_.size());
 
     DrawCanvas(*scene, width, height);
     batch_->Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
     text_->EndFrame();
     stats_.triangles = batch_->triangles();
     stats_.geometryCalls = batch_->calls();
@@ -801,6 +805,17 @@ bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float
     const int top = std::max(static_cast<int>(y0), clipTop_), bottom = std::min(static_cast<int>(y1), clipBottom_);
     if (right <= left || bottom <= top) return true;
     const bool opaque = paint.bottom.a >= 1.0f && (!paint.gradient || paint.top.a >= 1.0f);
+    if (opaque && direct_) {
+        // Each row in its colour, as a copy of the strip would leave it.
+        FlushQueued();
+        const SDL_Rect bounds = DirectBounds();
+        const int x0 = std::max(left, bounds.x), x1 = std::min(right, bounds.x + bounds.w);
+        const int r0 = std::max(top, bounds.y), r1 = std::min(bottom, bounds.y + bounds.h);
+        for (int y = r0; y < r1 && x1 > x0; ++y) {
+            std::fill_n(DirectRow(y) + x0, x1 - x0, Packed(rowColor(static_cast<float>(y))) & 0x00FFFFFFu);
+        }
+        return true;
+    }
     if (opaque && (right - left) * (bottom - top) >= kStripArea) {
         const int height = static_cast<int>(y1 - y0);
         const auto fromTop = [&](float y) { return rowColor(y0 + y); };
@@ -1248,12 +1263,83 @@ void RenderSystem::DrawRoundedRect(float x, float y, float w, float h, float rad
 
 void RenderSystem::FillRect(float x, float y, float w, float h, const Color& c) {
     if (w <= 0 || h <= 0) return;
-    batch_->Flush();
     const SDL_Color sc = ToSdl(c);
+    if (direct_ && sc.a < 255) {
+        // The renderer's own rectangle: corners cut to whole pixels towards zero, at least one
+        // pixel each way.
+        BlendFill({static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(w), 1),
+                   std::max(static_cast<int>(h), 1)},
+                  sc);
+        return;
+    }
+    batch_->Flush();
     SDL_SetRenderDrawBlendMode(renderer_, sc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
     const SDL_FRect rect{x, y, w, h};
     SDL_RenderFillRectF(renderer_, &rect);
+}
+
+namespace {
+/// `width` pixels of XRGB blended towards a premultiplied colour: each channel times `keep` / 255
+/// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
+/// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
+void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t d = row[x];
+        uint32_t rb = (d & 0x00FF00FFu) * keep;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((d >> 8) & 0xFFu) * keep;
+        g = (g + 1 + (g >> 8)) >> 8;
+        row[x] = (rb + redBlue) | ((g + green) << 8);
+    }
+}
+}  // namespace
+
+SDL_Surface* RenderSystem::DirectTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* target = surface_;
+    if (!target) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        target = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!target || target->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target)) return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != target->w || h != target->h) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) return nullptr;
+    return target;
+}
+
+void RenderSystem::FlushQueued() {
+    batch_->Flush();
+    SDL_RenderFlush(renderer_);
+}
+
+SDL_Rect RenderSystem::DirectBounds() const {
+    if (clipped_) return {clipLeft_, clipTop_, clipRight_ - clipLeft_, clipBottom_ - clipTop_};
+    return {0, 0, direct_->w, direct_->h};
+}
+
+uint32_t* RenderSystem::DirectRow(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                       static_cast<ptrdiff_t>(y) * direct_->pitch);
+}
+
+void RenderSystem::BlendFill(const SDL_Rect& r, SDL_Color c) {
+    const SDL_Rect bounds = DirectBounds();
+    SDL_Rect area{};
+    if (c.a == 0 || !SDL_IntersectRect(&r, &bounds, &area)) return;
+    FlushQueued();
+    // SDL's blended fill: the colour premultiplied by its alpha, added to each channel of the
+    // pixel times (255 - alpha) / 255 rounded down.
+    const uint32_t a = c.a;
+    const uint32_t redBlue = ((c.r * a / 255) << 16) | (c.b * a / 255);
+    const uint32_t green = c.g * a / 255;
+    const int left = area.x, width = area.w, bottom = area.y + area.h;
+    for (int y = area.y; y < bottom; ++y) BlendRow(DirectRow(y) + left, width, 255 - a, redBlue, green);
 }
 
 namespace {
