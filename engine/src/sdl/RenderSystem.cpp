@@ -20,6 +20,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -1284,7 +1288,29 @@ namespace {
 /// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
 /// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
 void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
+    const auto k = static_cast<short>(keep);
+    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+               b = static_cast<short>(redBlue & 0xFF);
+    const __m128i keep16 = _mm_set_epi16(0, k, k, k, 0, k, k, k);
+    const __m128i add16 = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+    const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto channels = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, keep16);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, add16);
+    };
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i px = _mm_loadu_si128(at);
+        const __m128i lo = channels(_mm_unpacklo_epi8(px, zero));
+        const __m128i hi = channels(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < width; ++x) {
         const uint32_t d = row[x];
         uint32_t rb = (d & 0x00FF00FFu) * keep;
         rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
