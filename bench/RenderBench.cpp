@@ -35,6 +35,7 @@ void ReportDrawing(benchmark::State& state, engine::SdlOffscreen& picture) {
     state.counters["triangles"] = stats.triangles;
     state.counters["geometry_calls"] = stats.geometryCalls;
     state.counters["copies"] = stats.copies;
+    state.counters["texture_bytes"] = static_cast<double>(stats.textureBytes);
 }
 
 /// With TWINFALL_BENCH_PICTURES set to a folder, each drawing benchmark saves the picture it

@@ -41,6 +41,7 @@
 // are threads, else a few milliseconds' worth of rows each frame. They are kept while they are
 // the size the picture wants; one drawn before its painting is done waits for the rest.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,6 +83,8 @@ struct RenderStats {
     int copies = 0;
     /// Textures being painted ahead (TextureLibrary::PaintAhead), not yet done.
     int paintingAhead = 0;
+    /// Bytes of the named textures kept, here and in the renderer.
+    size_t textureBytes = 0;
 };
 
 class RenderSystem {
@@ -115,17 +118,21 @@ public:
 private:
     /// How world units map to output pixels for one camera.
     struct View;
-    /// A copy of a made texture with a colour multiplied in (texture null until it is made).
+    /// A copy of a made texture with a colour multiplied in (no pixels until it is made; the
+    /// renderer's copy only when a path needs it).
     struct Tint {
         uint32_t color = 0;
         SDL_Texture* texture = nullptr;
         uint64_t lastFrame = 0;
-        /// The tinted pixels, for resampling.
+        /// The tinted pixels.
         std::vector<uint32_t> argb;
     };
-    /// A texture made for drawing: the renderer's copy and, for edge colours, the pixels.
+    /// A texture made for drawing: the pixels and, once a path needs it, the renderer's copy
+    /// (at once unless pixels go into the picture directly).
     struct Made {
         SDL_Texture* texture = nullptr;
+        /// The pixels were made, and the renderer took them if it was asked to.
+        bool ready = false;
         int width = 0;
         int height = 0;
         std::vector<uint32_t> argb;
@@ -210,8 +217,11 @@ private:
     Made* Stretched(Made& made, int height);
     /// Makes `made` of `p`; null if there are no pixels or the renderer would not take them.
     Made* Keep(Made& made, Pixels p);
-    /// Every few frames, gives back made textures unused for a while.
+    /// Gives back made textures unused for a while, and the longest unused past kKeptBytes.
     void ForgetUnused();
+    static size_t MadeBytes(const Made& made);
+    /// Bytes of named textures kept before those unused lately are given back.
+    static constexpr size_t kKeptBytes = 12u << 20;
     /// Software renderer: textures drawn this wide or narrower are painted at their exact width.
     static constexpr float kExactWidth = 512.0f;
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
@@ -236,7 +246,16 @@ private:
     Made* IconMask(std::string_view name, const Icon& icon, int size);
     /// `made` with `tint` multiplied in, once the tint has been asked for in two frames running;
     /// else null (the renderer tints as it draws).
-    SDL_Texture* TintedTexture(Made& made, SDL_Color tint, const std::vector<uint32_t>** pixels = nullptr);
+    Tint* TintFor(Made& made, SDL_Color tint);
+    /// The renderer's copy of TintFor's pixels, made if need be.
+    SDL_Texture* TintedTexture(Made& made, SDL_Color tint);
+    /// The renderer's copy of `made`, made if need be; null if it would not take it.
+    SDL_Texture* Sdl(Made& made);
+    /// Writes the `source` pixels of `made` (as `argb`, perhaps tinted) with their top-left corner
+    /// at `x`, `y` into the direct target, its clear parts and what falls outside skipped: copied
+    /// when `opaque`, else blended.
+    void DirectCopy(const Made& made, const std::vector<uint32_t>& argb, bool opaque, const PixelRect& source, int x,
+                    int y);
     /// Copies the `source` pixels of `made`, tinted, unscaled with its top-left corner at `x`, `y`,
     /// skipping its clear parts and whatever falls outside the picture.
     void CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y);
