@@ -148,6 +148,10 @@ private:
         bool opaque = false;
         /// Software renderer: copies of these pixels stretched to other heights, as drawn.
         std::vector<Made> stretched;
+        /// A stretched copy drawn into the picture directly keeps no pixels of its own: its row y
+        /// is row rows[y] of rowsOf's.
+        const Made* rowsOf = nullptr;
+        std::vector<int> rows;
     };
     /// A texture being painted ahead.
     struct AheadPainting;
@@ -221,7 +225,7 @@ private:
     void ForgetUnused();
     static size_t MadeBytes(const Made& made);
     /// Bytes of named textures kept before those unused lately are given back.
-    static constexpr size_t kKeptBytes = 12u << 20;
+    static constexpr size_t kKeptBytes = 8u << 20;
     /// Software renderer: textures drawn this wide or narrower are painted at their exact width.
     static constexpr float kExactWidth = 512.0f;
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
@@ -251,6 +255,10 @@ private:
     SDL_Texture* TintedTexture(Made& made, SDL_Color tint);
     /// The renderer's copy of `made`, made if need be; null if it would not take it.
     SDL_Texture* Sdl(Made& made);
+    /// Row `y` of `argb`, the pixels of `made` or of one of its tints.
+    static const uint32_t* Row(const Made& made, const std::vector<uint32_t>& argb, int y);
+    /// Every pixel of `made`, row by row.
+    static std::vector<uint32_t> PixelsOf(const Made& made);
     /// Writes the `source` pixels of `made` (as `argb`, perhaps tinted) with their top-left corner
     /// at `x`, `y` into the direct target, its clear parts and what falls outside skipped: copied
     /// when `opaque`, else blended.
@@ -290,6 +298,8 @@ private:
     /// This frame's direct target (see DirectTarget), and whether the picture's clip is on.
     SDL_Surface* direct_ = nullptr;
     bool clipped_ = false;
+    /// Bytes of textures given back since the heap was last trimmed.
+    size_t released_ = 0;
     std::unique_ptr<GeometryBatch> batch_;
     bool antialias_ = true;
     bool software_ = false;

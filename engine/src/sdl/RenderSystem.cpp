@@ -30,6 +30,10 @@
 #include <cmath>
 #include <future>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "CoverageMask.h"
 #include "GeometryBatch.h"
 #include "IconShapes.h"
@@ -831,7 +835,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
             const int ty = std::clamp(static_cast<int>(Fraction(vOf(p)) * static_cast<float>(texture->height)), 0,
                                       texture->height - 1);
             pixels_.push_back(map(p));
-            colors_.push_back(Tinted(texture->argb[static_cast<size_t>(ty * texture->width + tx)], ToSdl(paint.At(p.y))));
+            colors_.push_back(Tinted(Row(*texture, texture->argb, ty)[tx], ToSdl(paint.At(p.y))));
         }
     }
     batch_->Fringe(pixels_, colors_);
@@ -1532,7 +1536,7 @@ RenderSystem::Tint* RenderSystem::TintFor(Made& made, SDL_Color tint) {
         const bool running = slot->lastFrame + 1 == frame_;
         slot->lastFrame = frame_;
         if (!running) return nullptr;
-        slot->argb = made.argb;
+        slot->argb = PixelsOf(made);
         for (uint32_t& px : slot->argb) px = Packed(Tinted(px, tint));
         if (!direct_) {
             slot->texture = Upload(renderer_, made.width, made.height, slot->argb.data(), !software_);
@@ -1581,7 +1585,7 @@ void RenderSystem::DirectCopy(const Made& made, const std::vector<uint32_t>& arg
         const int y1 = std::min(std::min(part.y + part.h, source.y + source.h), bounds.y + bounds.h - dy);
         if (x1 <= x0 || y1 <= y0) continue;
         for (int row = y0; row < y1; ++row) {
-            const uint32_t* from = argb.data() + static_cast<ptrdiff_t>(row) * made.width + x0;
+            const uint32_t* from = Row(made, argb, row) + x0;
             uint32_t* to = DirectRow(row + dy) + x0 + dx;
             if (opaque) {
                 std::copy_n(from, x1 - x0, to);
@@ -1668,7 +1672,7 @@ RenderSystem::Made* RenderSystem::ExactDisc(int size) {
 }
 
 RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
-    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0) return nullptr;
+    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0 || made.rowsOf) return nullptr;
     for (Made& s : made.stretched) {
         if (s.height == height) return s.ready ? &s : nullptr;
     }
@@ -1678,17 +1682,27 @@ RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
         Destroy(made.stretched.front());
         made.stretched.erase(made.stretched.begin());
     }
+    // The texture row under the centre of each drawn row.
+    std::vector<int> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<size_t>(y)] = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
+                                                                                   static_cast<float>(made.height) /
+                                                                                   static_cast<float>(height)));
+    }
     Pixels p{made.width, height, std::vector<uint32_t>(static_cast<size_t>(made.width) * static_cast<size_t>(height))};
     for (int y = 0; y < height; ++y) {
-        // The texture row under the centre of each drawn row.
-        const int from = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
-                                                                    static_cast<float>(made.height) /
-                                                                    static_cast<float>(height)));
-        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(from) * made.width, made.width,
-                    p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
+        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(rows[static_cast<size_t>(y)]) * made.width,
+                    made.width, p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
     }
     made.stretched.emplace_back();
-    return Keep(made.stretched.back(), std::move(p));
+    Made* stretched = Keep(made.stretched.back(), std::move(p));
+    if (stretched && direct_ && !stretched->texture) {
+        // Drawn straight from the texture's own rows: no copy of the pixels is kept.
+        stretched->argb = {};
+        stretched->rowsOf = &made;
+        stretched->rows = std::move(rows);
+    }
+    return stretched;
 }
 
 RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
@@ -1710,8 +1724,31 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
 }
 
 SDL_Texture* RenderSystem::Sdl(Made& made) {
-    if (!made.texture && made.ready) made.texture = Upload(renderer_, made.width, made.height, made.argb.data(), !software_);
+    if (!made.texture && made.ready) {
+        if (made.rowsOf) {
+            const std::vector<uint32_t> pixels = PixelsOf(made);
+            made.texture = Upload(renderer_, made.width, made.height, pixels.data(), !software_);
+        } else {
+            made.texture = Upload(renderer_, made.width, made.height, made.argb.data(), !software_);
+        }
+    }
     return made.texture;
+}
+
+const uint32_t* RenderSystem::Row(const Made& made, const std::vector<uint32_t>& argb, int y) {
+    if (made.rowsOf && &argb == &made.argb) {
+        return made.rowsOf->argb.data() + static_cast<ptrdiff_t>(made.rows[static_cast<size_t>(y)]) * made.width;
+    }
+    return argb.data() + static_cast<ptrdiff_t>(y) * made.width;
+}
+
+std::vector<uint32_t> RenderSystem::PixelsOf(const Made& made) {
+    if (!made.rowsOf) return made.argb;
+    std::vector<uint32_t> pixels(static_cast<size_t>(made.width) * static_cast<size_t>(made.height));
+    for (int y = 0; y < made.height; ++y) {
+        std::copy_n(Row(made, made.argb, y), made.width, pixels.begin() + static_cast<ptrdiff_t>(y) * made.width);
+    }
+    return pixels;
 }
 
 int RenderSystem::PaintedWidth(std::string_view name, float drawnWidth) const {
@@ -1832,7 +1869,8 @@ size_t Bytes(const std::vector<uint32_t>& argb, const SDL_Texture* copy) {
 }  // namespace
 
 size_t RenderSystem::MadeBytes(const Made& made) {
-    size_t bytes = Bytes(made.argb, made.texture) + made.solid.size() * sizeof(PixelRect);
+    size_t bytes = Bytes(made.argb, made.texture) + made.solid.size() * sizeof(PixelRect) + made.rows.size() * sizeof(int);
+    if (made.rowsOf && made.texture) bytes += static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     for (const Made& s : made.stretched) bytes += MadeBytes(s);
     for (const Tint& t : made.tints) bytes += Bytes(t.argb, t.texture);
     return bytes;
@@ -1840,7 +1878,7 @@ size_t RenderSystem::MadeBytes(const Made& made) {
 
 void RenderSystem::ForgetUnused() {
     // A shape that grows paints a texture at each size it passes through (a burst, dozens of
-    // them in half a second): past kKeptBytes, textures not drawn in this frame or the last go,
+    // them in half a second): past kKeptBytes (8 MB), textures not drawn in this frame or the last go,
     // the longest unused first. Those painted ahead stay.
     size_t bytes = 0;
     for (const auto& [key, made] : textures_) bytes += MadeBytes(made);
@@ -1852,16 +1890,27 @@ void RenderSystem::ForgetUnused() {
             if (oldest == textures_.end() || m.lastUsed < oldest->second.lastUsed) oldest = it;
         }
         if (oldest == textures_.end()) break;
-        bytes -= MadeBytes(oldest->second);
+        const size_t freed = MadeBytes(oldest->second);
+        bytes -= freed;
+        released_ += freed;
         Destroy(oldest->second);
         textures_.erase(oldest);
     }
     stats_.textureBytes = bytes;
     // Sizes a window was dragged through, or a shape grew through, are not kept for ever.
     if (frame_ % 60 != 0) return;
+#if defined(__GLIBC__)
+    // The C library keeps freed pages of the heap as they are; after a few megabytes of textures
+    // went, they go back to the system, so the freed room does not stay counted against the game.
+    if (released_ >= (2u << 20)) {
+        malloc_trim(0);
+        released_ = 0;
+    }
+#endif
     const auto sweep = [this](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
             if (it->second.lastUsed + kForgetFrames < frame_ && !it->second.ahead) {
+                released_ += MadeBytes(it->second);
                 Destroy(it->second);
                 it = cache.erase(it);
             } else {

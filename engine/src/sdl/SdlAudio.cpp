@@ -12,6 +12,9 @@
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -48,6 +51,10 @@ void SdlAudio::OpenNow() {
     const bool opened = OpenWithFallback(&why, &fellBack);
     // Taken once the mixer is open, so each clip's float samples go as soon as it is converted.
     TakeLaterClips();
+#if defined(__GLIBC__)
+    // The float samples were made on another thread, whose heap the C library keeps as it was.
+    malloc_trim(0);
+#endif
     // No sound card (a server, a container, CI): the dummy driver keeps time without a device.
     if (fellBack) {
         Log::Info(opened ? "No audio device (" + why + "); sound goes to the silent dummy driver"
