@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ void ReportDrawing(benchmark::State& state, engine::SdlOffscreen& picture) {
     state.counters["triangles"] = stats.triangles;
     state.counters["geometry_calls"] = stats.geometryCalls;
     state.counters["copies"] = stats.copies;
+    state.counters["texture_bytes"] = static_cast<double>(stats.textureBytes);
+}
+
+/// With TWINFALL_BENCH_PICTURES set to a folder, each drawing benchmark saves the picture it
+/// measures there as NAME.png, so two builds' pictures can be compared pixel by pixel.
+void SavePicture(const engine::SdlOffscreen& picture, const std::string& name) {
+    const char* folder = std::getenv("TWINFALL_BENCH_PICTURES");
+    if (!folder || !*folder) return;
+    picture.SavePng(std::string(folder) + "/" + name + ".png");
 }
 
 struct DemoAt540 {
@@ -69,10 +79,12 @@ BENCHMARK(BM_DemoFrameAndDraw540x960)->Unit(benchmark::kMillisecond);
 
 /// Drawing only: the main menu standing still at 540 x 960 (Arg 540) or 1080 x 1920 (Arg 1080),
 /// every label from the cache.
-void BM_MenuDraw(benchmark::State& state) {
+void MenuDraw(benchmark::State& state, const std::string& language) {
     engine::Log::SetConsole(false);
     const int width = static_cast<int>(state.range(0));
-    engine::HeadlessRunner runner;
+    engine::HeadlessOptions options;
+    options.language = language;
+    engine::HeadlessRunner runner(options);
     twinfall::RegisterArt(runner.services());
     twinfall::RegisterScenes(runner.engine());
     runner.Load(twinfall::kFirstScene);
@@ -81,9 +93,15 @@ void BM_MenuDraw(benchmark::State& state) {
     picture.Draw(runner.scene());
     picture.Draw(runner.scene());
     for (auto _ : state) picture.Draw(runner.scene());
+    SavePicture(picture, "menu" + std::to_string(width) + language);
     ReportDrawing(state, picture);
 }
+void BM_MenuDraw(benchmark::State& state) { MenuDraw(state, ""); }
 BENCHMARK(BM_MenuDraw)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+
+/// The same in Japanese, every label in the Japanese face.
+void BM_MenuDrawJapanese(benchmark::State& state) { MenuDraw(state, "ja"); }
+BENCHMARK(BM_MenuDrawJapanese)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 /// The game scene with a full field of 39 blocks laid over the screen in rows of three.
 struct FullField {
@@ -125,6 +143,7 @@ struct FullField {
 void BM_GameFullFieldDraw540x960(benchmark::State& state) {
     FullField field;
     for (auto _ : state) field.picture.Draw(field.runner.scene());
+    SavePicture(field.picture, "field540");
     ReportDrawing(state, field.picture);
 }
 BENCHMARK(BM_GameFullFieldDraw540x960)->Unit(benchmark::kMillisecond);
@@ -145,6 +164,7 @@ void BM_GameFullFieldDraw1080x1920(benchmark::State& state) {
     }
     field.picture.Draw(runner.scene());
     for (auto _ : state) field.picture.Draw(runner.scene());
+    SavePicture(field.picture, "field1080_" + std::to_string(state.range(0)));
     ReportDrawing(state, field.picture);
     state.counters["drawn_between_steps"] = lagging;
     state.counters["step_fraction"] = runner.services().time.stepFraction();
@@ -227,6 +247,7 @@ void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
         twinfall::Autopilot::Follow(runner.scene(), twinfall::Autopilot::Settings{});
         for (int i = 0; i < 8 * 60; ++i) frame();
         state.SetIterationTime(worst);
+        SavePicture(picture, "run" + std::to_string(width) + "_" + std::to_string(state.range(1)));
     }
 }
 BENCHMARK(BM_WorstFrameOfMenuAndRun)->ArgNames({"width", "between_frames"})->ArgsProduct({{540, 1080}, {0, 1}})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

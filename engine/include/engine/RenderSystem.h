@@ -30,11 +30,18 @@
 // clear; a tint drawn in two frames running is multiplied into a copy of the texture once; shapes
 // wholly outside the picture are skipped.
 //
+// Where the software renderer draws into memory it can reach (a window's surface, or the surface
+// given with SetTargetSurface) in 32-bit XRGB without scaling, translucent fills, opaque rows of
+// boxes and opaque copies are written into the pixels directly, with the same arithmetic as SDL's
+// own blending, after whatever the renderer still has queued: the same pixels at a fraction of
+// the cost.
+//
 // Textures the library asks to have painted ahead (TextureLibrary::PaintAhead) are painted at the
 // size they will be drawn as soon as the picture's size is known: on a second thread where there
 // are threads, else a few milliseconds' worth of rows each frame. They are kept while they are
 // the size the picture wants; one drawn before its painting is done waits for the rest.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +55,7 @@
 #include "engine/Platform.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Color;
@@ -75,6 +83,8 @@ struct RenderStats {
     int copies = 0;
     /// Textures being painted ahead (TextureLibrary::PaintAhead), not yet done.
     int paintingAhead = 0;
+    /// Bytes of the named textures kept, here and in the renderer.
+    size_t textureBytes = 0;
 };
 
 class RenderSystem {
@@ -100,22 +110,29 @@ public:
     /// Paints textures ahead a few rows a frame on this thread, as in the browser, instead of on
     /// a second thread (where there are threads, the default).
     void PaintAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on || !platform::kHasThreads; }
+    /// The surface a software renderer made with SDL_CreateSoftwareRenderer draws onto, so that
+    /// fills and copies can be written into it directly (a window's renderer finds its own).
+    void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
     const RenderStats& stats() const { return stats_; }
 
 private:
     /// How world units map to output pixels for one camera.
     struct View;
-    /// A copy of a made texture with a colour multiplied in (texture null until it is made).
+    /// A copy of a made texture with a colour multiplied in (no pixels until it is made; the
+    /// renderer's copy only when a path needs it).
     struct Tint {
         uint32_t color = 0;
         SDL_Texture* texture = nullptr;
         uint64_t lastFrame = 0;
-        /// The tinted pixels, for resampling.
+        /// The tinted pixels.
         std::vector<uint32_t> argb;
     };
-    /// A texture made for drawing: the renderer's copy and, for edge colours, the pixels.
+    /// A texture made for drawing: the pixels and, once a path needs it, the renderer's copy
+    /// (at once unless pixels go into the picture directly).
     struct Made {
         SDL_Texture* texture = nullptr;
+        /// The pixels were made, and the renderer took them if it was asked to.
+        bool ready = false;
         int width = 0;
         int height = 0;
         std::vector<uint32_t> argb;
@@ -131,6 +148,10 @@ private:
         bool opaque = false;
         /// Software renderer: copies of these pixels stretched to other heights, as drawn.
         std::vector<Made> stretched;
+        /// A stretched copy drawn into the picture directly keeps no pixels of its own: its row y
+        /// is row rows[y] of rowsOf's.
+        const Made* rowsOf = nullptr;
+        std::vector<int> rows;
     };
     /// A texture being painted ahead.
     struct AheadPainting;
@@ -181,6 +202,16 @@ private:
     void DrawImage(const GameObject& o, float x, float y, float w, float h, float unit, bool held);
     void DrawRoundedRect(float x, float y, float w, float h, float radius, const Color& c);
     void FillRect(float x, float y, float w, float h, const Color& c);
+    /// The surface this frame's fills and copies may be written into directly, or null.
+    SDL_Surface* DirectTarget() const;
+    /// Sends the gathered triangles and the renderer's queue, so a direct write lands after them.
+    void FlushQueued();
+    /// The pixels direct writes may touch now: the picture while it is clipped, else the output.
+    SDL_Rect DirectBounds() const;
+    /// Blends `c` over the pixels of `r` in the direct target, as SDL's blended fill does.
+    void BlendFill(const SDL_Rect& r, SDL_Color c);
+    /// Row `y` of the direct target.
+    uint32_t* DirectRow(int y) const;
     /// A disc texture for a disc `pixels` across; `size` is set to its side.
     SDL_Texture* DiscTexture(float pixels, int* size);
     /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
@@ -190,8 +221,11 @@ private:
     Made* Stretched(Made& made, int height);
     /// Makes `made` of `p`; null if there are no pixels or the renderer would not take them.
     Made* Keep(Made& made, Pixels p);
-    /// Every few frames, gives back made textures unused for a while.
+    /// Gives back made textures unused for a while, and the longest unused past kKeptBytes.
     void ForgetUnused();
+    static size_t MadeBytes(const Made& made);
+    /// Bytes of named textures kept before those unused lately are given back.
+    static constexpr size_t kKeptBytes = 8u << 20;
     /// Software renderer: textures drawn this wide or narrower are painted at their exact width.
     static constexpr float kExactWidth = 512.0f;
     /// The named texture as drawn `drawnWidth` pixels across (one copy), cut to a disc if asked;
@@ -216,7 +250,20 @@ private:
     Made* IconMask(std::string_view name, const Icon& icon, int size);
     /// `made` with `tint` multiplied in, once the tint has been asked for in two frames running;
     /// else null (the renderer tints as it draws).
-    SDL_Texture* TintedTexture(Made& made, SDL_Color tint, const std::vector<uint32_t>** pixels = nullptr);
+    Tint* TintFor(Made& made, SDL_Color tint);
+    /// The renderer's copy of TintFor's pixels, made if need be.
+    SDL_Texture* TintedTexture(Made& made, SDL_Color tint);
+    /// The renderer's copy of `made`, made if need be; null if it would not take it.
+    SDL_Texture* Sdl(Made& made);
+    /// Row `y` of `argb`, the pixels of `made` or of one of its tints.
+    static const uint32_t* Row(const Made& made, const std::vector<uint32_t>& argb, int y);
+    /// Every pixel of `made`, row by row.
+    static std::vector<uint32_t> PixelsOf(const Made& made);
+    /// Writes the `source` pixels of `made` (as `argb`, perhaps tinted) with their top-left corner
+    /// at `x`, `y` into the direct target, its clear parts and what falls outside skipped: copied
+    /// when `opaque`, else blended.
+    void DirectCopy(const Made& made, const std::vector<uint32_t>& argb, bool opaque, const PixelRect& source, int x,
+                    int y);
     /// Copies the `source` pixels of `made`, tinted, unscaled with its top-left corner at `x`, `y`,
     /// skipping its clear parts and whatever falls outside the picture.
     void CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y);
@@ -246,6 +293,13 @@ private:
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
+    /// The surface given with SetTargetSurface.
+    SDL_Surface* surface_ = nullptr;
+    /// This frame's direct target (see DirectTarget), and whether the picture's clip is on.
+    SDL_Surface* direct_ = nullptr;
+    bool clipped_ = false;
+    /// Bytes of textures given back since the heap was last trimmed.
+    size_t released_ = 0;
     std::unique_ptr<GeometryBatch> batch_;
     bool antialias_ = true;
     bool software_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Sound on SDL2_mixer: each voice is a mixer channel, each clip a chunk converted once from the
-// game's float samples to the device's format. With no usable sound device the mixer runs on
+// game's float samples to the mixer's 16-bit mono at 44100 Hz (the float samples are then let go);
+// SDL converts the mix to the device's format. With no usable sound device the mixer runs on
 // SDL's dummy driver (silent, but clips still take their time), after one log line. A device that
 // goes away while playing is replaced the same way: looping voices carry on, the game never stops.
 
@@ -49,6 +50,8 @@ public:
     bool open() const { return open_; }
 
 private:
+    /// The mixer's rate: the clips' own, so they are converted without resampling.
+    static constexpr int kMixRate = 44100;
     struct Clip {
         AudioClip source;
         std::vector<uint8_t> converted;

@@ -72,7 +72,8 @@ struct TextStyle {
 
 class TextRenderer {
 public:
-    /// Finds and opens the fonts now (the four regular faces); see error() for the outcome.
+    /// Finds the fonts and opens the regular font of the settings' face now (the other faces open
+    /// when first drawn); see error() for the outcome.
     explicit TextRenderer(FontSettings settings = {});
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;

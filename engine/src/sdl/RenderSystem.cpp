@@ -20,11 +20,19 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <future>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "CoverageMask.h"
 #include "GeometryBatch.h"
@@ -128,16 +136,111 @@ uint32_t Packed(SDL_Color c) {
     return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+SDL_Texture* Upload(SDL_Renderer* renderer, int width, int height, const uint32_t* argb, bool smooth) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
+    SDL_UpdateTexture(t, nullptr, argb, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
 }
 
+SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth) {
+    return Upload(renderer, p.width, p.height, p.argb.data(), smooth);
+}
+
 float Fraction(float v) { return v - std::floor(v); }
+
+/// `width` pixels of XRGB blended towards a premultiplied colour: each channel times `keep` / 255
+/// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
+/// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
+void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
+    const auto k = static_cast<short>(keep);
+    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+               b = static_cast<short>(redBlue & 0xFF);
+    const __m128i keep16 = _mm_set_epi16(0, k, k, k, 0, k, k, k);
+    const __m128i add16 = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+    const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto channels = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, keep16);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, add16);
+    };
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i px = _mm_loadu_si128(at);
+        const __m128i lo = channels(_mm_unpacklo_epi8(px, zero));
+        const __m128i hi = channels(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t d = row[x];
+        uint32_t rb = (d & 0x00FF00FFu) * keep;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((d >> 8) & 0xFFu) * keep;
+        g = (g + 1 + (g >> 8)) >> 8;
+        row[x] = (rb + redBlue) | ((g + green) << 8);
+    }
+}
+
+/// `width` ARGB pixels blended over XRGB ones as SDL's blit does it on this processor: clear
+/// pixels leave the picture, opaque ones replace it, and each channel of the others becomes
+/// (source x alpha) / 256 + (picture x (255 - alpha)) / 256, each part rounded down.
+void BlendPixels(const uint32_t* from, uint32_t* to, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i max16 = _mm_set1_epi16(255);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, full);
+        const int clearMask = _mm_movemask_epi8(clear), solidMask = _mm_movemask_epi8(solid);
+        if (clearMask == 0xFFFF) continue;
+        auto* at = reinterpret_cast<__m128i*>(to + x);
+        if (solidMask == 0xFFFF) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i twice = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const auto blend = [&](__m128i sc, __m128i dc, __m128i a) {
+            const __m128i weight = _mm_or_si128(_mm_and_si128(a, colour), opaque);
+            const __m128i keep = _mm_sub_epi16(max16, a);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sc, weight), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(dc, keep), 8));
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(twice, twice));
+        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(twice, twice));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i kept = _mm_and_si128(clear, d), copied = _mm_and_si128(solid, s);
+        const __m128i blended = _mm_andnot_si128(_mm_or_si128(clear, solid), mixed);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(kept, copied), blended));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t s = from[x];
+        const uint32_t alpha = s >> 24;
+        if (alpha == 0) continue;
+        if (alpha == 255) {
+            to[x] = s;
+            continue;
+        }
+        const uint32_t d = to[x], keep = 255 - alpha;
+        const auto channel = [&](int shift, uint32_t weight) {
+            const uint32_t c = ((((s >> shift) & 0xFFu) * weight) >> 8) + ((((d >> shift) & 0xFFu) * keep) >> 8);
+            return std::min(c, 255u) << shift;
+        };
+        to[x] = channel(0, alpha) | channel(8, alpha) | channel(16, alpha) | channel(24, 255);
+    }
+}
 
 /// Cuts `pixels` to the ellipse that fills it less kDiscPadding on each side, with a soft edge.
 void CutToDisc(Pixels& p) {
@@ -315,6 +418,8 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
     ++frame_;
     batch_->ResetCounts();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    direct_ = DirectTarget();
 
     // The 9:16 area, on whole pixels so bars and fills meet without a seam.
     const float s = std::min(static_cast<float>(width) / kReference.x, static_cast<float>(height) / kReference.y);
@@ -408,12 +513,14 @@ void RenderSystem::Draw(const Scene* scene, int width, int height) {
         FillRect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left), area, clear);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
+    clipped_ = true;
     for (const Item& item : items_) DrawRenderer(*item.renderer, item.renderer->background ? backView : worldView);
     stats_.renderers = static_cast<int>(items_.size());
 
     DrawCanvas(*scene, width, height);
     batch_->Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
     text_->EndFrame();
     stats_.triangles = batch_->triangles();
     stats_.geometryCalls = batch_->calls();
@@ -618,7 +725,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     if (turned && ResamplePolygon(made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, local, tiling, offset, minX, maxY, flat)) {
         // The outline's fringe follows below.
     } else {
-    batch_->Use(texture->texture);
+    batch_->Use(Sdl(*texture));
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
         for (const Vector2& p : polygon) {
@@ -686,7 +793,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                     copyRows(i, j, piece);
                     continue;
                 }
-                batch_->Use(texture->texture);
+                batch_->Use(Sdl(*texture));
                 const auto vertex = [&](const Vector2& p) {
                     float u = 0, v = 0;
                     uvOf(p, &u, &v);
@@ -728,7 +835,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
             const int ty = std::clamp(static_cast<int>(Fraction(vOf(p)) * static_cast<float>(texture->height)), 0,
                                       texture->height - 1);
             pixels_.push_back(map(p));
-            colors_.push_back(Tinted(texture->argb[static_cast<size_t>(ty * texture->width + tx)], ToSdl(paint.At(p.y))));
+            colors_.push_back(Tinted(Row(*texture, texture->argb, ty)[tx], ToSdl(paint.At(p.y))));
         }
     }
     batch_->Fringe(pixels_, colors_);
@@ -801,6 +908,17 @@ bool RenderSystem::DrawAxisAlignedBox(const Renderer& r, const View& view, float
     const int top = std::max(static_cast<int>(y0), clipTop_), bottom = std::min(static_cast<int>(y1), clipBottom_);
     if (right <= left || bottom <= top) return true;
     const bool opaque = paint.bottom.a >= 1.0f && (!paint.gradient || paint.top.a >= 1.0f);
+    if (opaque && direct_) {
+        // Each row in its colour, as a copy of the strip would leave it.
+        FlushQueued();
+        const SDL_Rect bounds = DirectBounds();
+        const int x0 = std::max(left, bounds.x), x1 = std::min(right, bounds.x + bounds.w);
+        const int r0 = std::max(top, bounds.y), r1 = std::min(bottom, bounds.y + bounds.h);
+        for (int y = r0; y < r1 && x1 > x0; ++y) {
+            std::fill_n(DirectRow(y) + x0, x1 - x0, Packed(rowColor(static_cast<float>(y))) & 0x00FFFFFFu);
+        }
+        return true;
+    }
     if (opaque && (right - left) * (bottom - top) >= kStripArea) {
         const int height = static_cast<int>(y1 - y0);
         const auto fromTop = [&](float y) { return rowColor(y0 + y); };
@@ -861,7 +979,7 @@ void RenderSystem::DrawDisc(const Renderer& r, const View& view, float alpha) {
             if (software_ && flat && Resample(*made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, e, bottom)) {
                 return;
             }
-            disc = made->texture;
+            disc = Sdl(*made);
             size = made->width;
         }
     }
@@ -893,6 +1011,11 @@ RenderSystem::ScratchResult RenderSystem::Scratch(float x0, float y0, float x1, 
     const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
     box = {left, top, right - left, bottom - top};
     if (box.w <= 0 || box.h <= 0) return ScratchResult::Empty;
+    if (direct_) {
+        // Blended into the picture from here: no texture needed.
+        scratchPixels_.resize(std::max(scratchPixels_.size(), static_cast<size_t>(box.w) * static_cast<size_t>(box.h)));
+        return ScratchResult::Ready;
+    }
     if (!scratch_ || box.w > scratchWidth_ || box.h > scratchHeight_) {
         if (scratch_) SDL_DestroyTexture(scratch_);
         scratchWidth_ = std::max(box.w, scratchWidth_);
@@ -907,6 +1030,13 @@ RenderSystem::ScratchResult RenderSystem::Scratch(float x0, float y0, float x1, 
 }
 
 void RenderSystem::ShowScratch(const SDL_Rect& box) {
+    if (direct_) {
+        FlushQueued();
+        for (int row = 0; row < box.h; ++row) {
+            BlendPixels(scratchPixels_.data() + static_cast<ptrdiff_t>(row) * box.w, DirectRow(box.y + row) + box.x, box.w);
+        }
+        return;
+    }
     const SDL_Rect area{0, 0, box.w, box.h};
     // Updating the texture first sends any copy of it still waiting in the renderer's queue.
     SDL_UpdateTexture(scratch_, &area, scratchPixels_.data(), box.w * 4);
@@ -939,7 +1069,12 @@ bool RenderSystem::Resample(Made& made, const PixelPoint& origin, const PixelPoi
     // Tinted pixels made already spare tinting each pixel again.
     const std::vector<uint32_t>* texels = &made.argb;
     bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    if (!white && TintedTexture(made, tint, &texels)) white = true;
+    if (!white) {
+        if (const Tint* tinted = TintFor(made, tint)) {
+            texels = &tinted->argb;
+            white = true;
+        }
+    }
     const float texW = static_cast<float>(made.width), texH = static_cast<float>(made.height);
     // The columns x of a row where start + x * step lies in 0..limit.
     const auto inside = [](float start, float step, float limit, float* from, float* to) {
@@ -1000,7 +1135,12 @@ bool RenderSystem::ResamplePolygon(Made& made, const PixelPoint& origin, const P
     const int left = box.x, top = box.y, w = box.w, h = box.h;
     const std::vector<uint32_t>* texels = &made.argb;
     bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    if (!white && TintedTexture(made, tint, &texels)) white = true;
+    if (!white) {
+        if (const Tint* tinted = TintFor(made, tint)) {
+            texels = &tinted->argb;
+            white = true;
+        }
+    }
     const float texW = static_cast<float>(made.width), texH = static_cast<float>(made.height);
     // Output pixel (px, py) is local point ((by px' - bx py') / det, (ax py' - ay px') / det) with
     // px' = px - cx, py' = py - cy; texture units u across from the left of the bounds and v down
@@ -1227,7 +1367,7 @@ void RenderSystem::DrawRoundedRect(float x, float y, float w, float h, float rad
         CopyPixels(*made, c, {pad, half, q, q}, left, bottom);
         return;
     }
-    batch_->Use(made->texture);
+    batch_->Use(Sdl(*made));
     const SDL_Color colors[4] = {c, c, c, c};
     // Each corner shows the matching quarter of the disc, from its edge (inside the clear border) to its centre.
     const float a = static_cast<float>(pad) / static_cast<float>(size);
@@ -1248,12 +1388,68 @@ void RenderSystem::DrawRoundedRect(float x, float y, float w, float h, float rad
 
 void RenderSystem::FillRect(float x, float y, float w, float h, const Color& c) {
     if (w <= 0 || h <= 0) return;
-    batch_->Flush();
     const SDL_Color sc = ToSdl(c);
+    if (direct_ && sc.a < 255) {
+        // The renderer's own rectangle: corners cut to whole pixels towards zero, at least one
+        // pixel each way.
+        BlendFill({static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(w), 1),
+                   std::max(static_cast<int>(h), 1)},
+                  sc);
+        return;
+    }
+    batch_->Flush();
     SDL_SetRenderDrawBlendMode(renderer_, sc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
     const SDL_FRect rect{x, y, w, h};
     SDL_RenderFillRectF(renderer_, &rect);
+}
+
+
+SDL_Surface* RenderSystem::DirectTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* target = surface_;
+    if (!target) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        target = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!target || target->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target)) return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != target->w || h != target->h) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) return nullptr;
+    return target;
+}
+
+void RenderSystem::FlushQueued() {
+    batch_->Flush();
+    SDL_RenderFlush(renderer_);
+}
+
+SDL_Rect RenderSystem::DirectBounds() const {
+    if (clipped_) return {clipLeft_, clipTop_, clipRight_ - clipLeft_, clipBottom_ - clipTop_};
+    return {0, 0, direct_->w, direct_->h};
+}
+
+uint32_t* RenderSystem::DirectRow(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                       static_cast<ptrdiff_t>(y) * direct_->pitch);
+}
+
+void RenderSystem::BlendFill(const SDL_Rect& r, SDL_Color c) {
+    const SDL_Rect bounds = DirectBounds();
+    SDL_Rect area{};
+    if (c.a == 0 || !SDL_IntersectRect(&r, &bounds, &area)) return;
+    FlushQueued();
+    // SDL's blended fill: the colour premultiplied by its alpha, added to each channel of the
+    // pixel times (255 - alpha) / 255 rounded down.
+    const uint32_t a = c.a;
+    const uint32_t redBlue = ((c.r * a / 255) << 16) | (c.b * a / 255);
+    const uint32_t green = c.g * a / 255;
+    const int left = area.x, width = area.w, bottom = area.y + area.h;
+    for (int y = area.y; y < bottom; ++y) BlendRow(DirectRow(y) + left, width, 255 - a, redBlue, green);
 }
 
 namespace {
@@ -1325,33 +1521,36 @@ std::vector<RenderSystem::PixelRect> SolidParts(const std::vector<uint32_t>& arg
 }
 }  // namespace
 
-SDL_Texture* RenderSystem::TintedTexture(Made& made, SDL_Color tint, const std::vector<uint32_t>** pixels) {
+RenderSystem::Tint* RenderSystem::TintFor(Made& made, SDL_Color tint) {
     const uint32_t color = Packed(tint);
     Tint* slot = nullptr;
     for (Tint& t : made.tints) {
         if (t.color == color) slot = &t;
     }
     if (slot) {
-        if (slot->texture) {
+        if (!slot->argb.empty()) {
             slot->lastFrame = frame_;
-            if (pixels) *pixels = &slot->argb;
-            return slot->texture;
+            return slot;
         }
         if (slot->lastFrame == frame_) return nullptr;
         const bool running = slot->lastFrame + 1 == frame_;
         slot->lastFrame = frame_;
         if (!running) return nullptr;
-        Pixels p{made.width, made.height, made.argb};
-        for (uint32_t& px : p.argb) px = Packed(Tinted(px, tint));
-        slot->texture = Upload(renderer_, p, !software_);
-        if (slot->texture) slot->argb = std::move(p.argb);
-        if (pixels && slot->texture) *pixels = &slot->argb;
-        return slot->texture;
+        slot->argb = PixelsOf(made);
+        for (uint32_t& px : slot->argb) px = Packed(Tinted(px, tint));
+        if (!direct_) {
+            slot->texture = Upload(renderer_, made.width, made.height, slot->argb.data(), !software_);
+            if (!slot->texture) {
+                slot->argb = {};
+                return nullptr;
+            }
+        }
+        return slot;
     }
     // A new tint takes a free place, or that of the tint asked for longest ago if it was not
     // drawn in this frame or the one before (a fading colour asks for a new tint every frame).
     if (made.tints.size() < kTints) {
-        made.tints.push_back({color, nullptr, frame_});
+        made.tints.push_back({color, nullptr, frame_, {}});
         return nullptr;
     }
     Tint* oldest = &made.tints.front();
@@ -1363,20 +1562,58 @@ SDL_Texture* RenderSystem::TintedTexture(Made& made, SDL_Color tint, const std::
     oldest->color = color;
     oldest->texture = nullptr;
     oldest->lastFrame = frame_;
-    oldest->argb.clear();
+    oldest->argb = {};
     return nullptr;
+}
+
+SDL_Texture* RenderSystem::TintedTexture(Made& made, SDL_Color tint) {
+    Tint* t = TintFor(made, tint);
+    if (!t) return nullptr;
+    if (!t->texture) t->texture = Upload(renderer_, made.width, made.height, t->argb.data(), !software_);
+    return t->texture;
+}
+
+void RenderSystem::DirectCopy(const Made& made, const std::vector<uint32_t>& argb, bool opaque, const PixelRect& source,
+                              int x, int y) {
+    FlushQueued();
+    const SDL_Rect bounds = DirectBounds();
+    const int dx = x - source.x, dy = y - source.y;
+    for (const PixelRect& part : made.solid) {
+        const int x0 = std::max(std::max(part.x, source.x), bounds.x - dx);
+        const int y0 = std::max(std::max(part.y, source.y), bounds.y - dy);
+        const int x1 = std::min(std::min(part.x + part.w, source.x + source.w), bounds.x + bounds.w - dx);
+        const int y1 = std::min(std::min(part.y + part.h, source.y + source.h), bounds.y + bounds.h - dy);
+        if (x1 <= x0 || y1 <= y0) continue;
+        for (int row = y0; row < y1; ++row) {
+            const uint32_t* from = Row(made, argb, row) + x0;
+            uint32_t* to = DirectRow(row + dy) + x0 + dx;
+            if (opaque) {
+                std::copy_n(from, x1 - x0, to);
+            } else {
+                BlendPixels(from, to, x1 - x0);
+            }
+        }
+    }
 }
 
 void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& source, int x, int y) {
     if (tint.a == 0) return;
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    SDL_Texture* texture = white ? made.texture : TintedTexture(made, tint);
+    if (direct_) {
+        const Tint* tinted = white ? nullptr : TintFor(made, tint);
+        if (white || tinted) {
+            DirectCopy(made, white ? made.argb : tinted->argb, made.opaque && tint.a == 255, source, x, y);
+            return;
+        }
+    }
+    SDL_Texture* texture = white ? Sdl(made) : TintedTexture(made, tint);
     const bool modulate = !texture;
     if (modulate) {
         // The renderer takes the texture's colour as each copy is queued; triangles gathered
         // before go first, as the renderer may tint their texture its own way.
         batch_->Flush();
-        texture = made.texture;
+        texture = Sdl(made);
+        if (!texture) return;
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
     }
@@ -1403,7 +1640,7 @@ void RenderSystem::CopyPixels(Made& made, SDL_Color tint, const PixelRect& sourc
 RenderSystem::Made* RenderSystem::IconMask(std::string_view name, const Icon& icon, int size) {
     if (auto it = icons_.find(MadeKeyView{name, size, false}); it != icons_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.ready ? &it->second : nullptr;
     }
     auto [it, added] = icons_.emplace(MadeKey{std::string(name), size, false}, Made{});
     return Keep(it->second, CoverageMask::Fill(icon.outlines, size));
@@ -1429,15 +1666,15 @@ RenderSystem::Made* RenderSystem::ExactDisc(int size) {
     size = std::clamp(size, 4, 2048);
     if (auto it = exactDiscs_.find(size); it != exactDiscs_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.ready ? &it->second : nullptr;
     }
     return Keep(exactDiscs_[size], ProceduralTextures::Disc(size));
 }
 
 RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
-    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0) return nullptr;
+    if (height <= 0 || height > 8192 || made.width <= 0 || made.height <= 0 || made.rowsOf) return nullptr;
     for (Made& s : made.stretched) {
-        if (s.height == height) return s.texture ? &s : nullptr;
+        if (s.height == height) return s.ready ? &s : nullptr;
     }
     // A shape that keeps changing height would make a copy every frame: a few heights are kept.
     constexpr size_t kHeights = 4;
@@ -1445,23 +1682,36 @@ RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
         Destroy(made.stretched.front());
         made.stretched.erase(made.stretched.begin());
     }
+    // The texture row under the centre of each drawn row.
+    std::vector<int> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<size_t>(y)] = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
+                                                                                   static_cast<float>(made.height) /
+                                                                                   static_cast<float>(height)));
+    }
     Pixels p{made.width, height, std::vector<uint32_t>(static_cast<size_t>(made.width) * static_cast<size_t>(height))};
     for (int y = 0; y < height; ++y) {
-        // The texture row under the centre of each drawn row.
-        const int from = std::min(made.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
-                                                                    static_cast<float>(made.height) /
-                                                                    static_cast<float>(height)));
-        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(from) * made.width, made.width,
-                    p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
+        std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(rows[static_cast<size_t>(y)]) * made.width,
+                    made.width, p.argb.begin() + static_cast<std::ptrdiff_t>(y) * made.width);
     }
     made.stretched.emplace_back();
-    return Keep(made.stretched.back(), std::move(p));
+    Made* stretched = Keep(made.stretched.back(), std::move(p));
+    if (stretched && direct_ && !stretched->texture) {
+        // Drawn straight from the texture's own rows: no copy of the pixels is kept.
+        stretched->argb = {};
+        stretched->rowsOf = &made;
+        stretched->rows = std::move(rows);
+    }
+    return stretched;
 }
 
 RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     made.lastUsed = frame_;
     if (p.empty()) return nullptr;
-    made.texture = Upload(renderer_, p, !software_);
+    // Where pixels are written into the picture directly, the renderer's copy is made only if a
+    // path that needs it comes (a tint being faded in).
+    if (!direct_) made.texture = Upload(renderer_, p, !software_);
+    made.ready = direct_ || made.texture;
     made.width = p.width;
     made.height = p.height;
     if (software_) {
@@ -1470,7 +1720,35 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
         made.tints.reserve(kTints);
     }
     made.argb = std::move(p.argb);
-    return made.texture ? &made : nullptr;
+    return made.ready ? &made : nullptr;
+}
+
+SDL_Texture* RenderSystem::Sdl(Made& made) {
+    if (!made.texture && made.ready) {
+        if (made.rowsOf) {
+            const std::vector<uint32_t> pixels = PixelsOf(made);
+            made.texture = Upload(renderer_, made.width, made.height, pixels.data(), !software_);
+        } else {
+            made.texture = Upload(renderer_, made.width, made.height, made.argb.data(), !software_);
+        }
+    }
+    return made.texture;
+}
+
+const uint32_t* RenderSystem::Row(const Made& made, const std::vector<uint32_t>& argb, int y) {
+    if (made.rowsOf && &argb == &made.argb) {
+        return made.rowsOf->argb.data() + static_cast<ptrdiff_t>(made.rows[static_cast<size_t>(y)]) * made.width;
+    }
+    return argb.data() + static_cast<ptrdiff_t>(y) * made.width;
+}
+
+std::vector<uint32_t> RenderSystem::PixelsOf(const Made& made) {
+    if (!made.rowsOf) return made.argb;
+    std::vector<uint32_t> pixels(static_cast<size_t>(made.width) * static_cast<size_t>(made.height));
+    for (int y = 0; y < made.height; ++y) {
+        std::copy_n(Row(made, made.argb, y), made.width, pixels.begin() + static_cast<ptrdiff_t>(y) * made.width);
+    }
+    return pixels;
 }
 
 int RenderSystem::PaintedWidth(std::string_view name, float drawnWidth) const {
@@ -1491,7 +1769,7 @@ int RenderSystem::PaintedWidth(std::string_view name, float drawnWidth) const {
 RenderSystem::Made* RenderSystem::KeepPainting(std::string_view name, int width, AheadPainting& p) {
     TextureImage image = p.Finish();
     auto [it, added] = textures_.emplace(MadeKey{std::string(name), width, false}, Made{});
-    if (!added) return it->second.texture ? &it->second : nullptr;
+    if (!added) return it->second.ready ? &it->second : nullptr;
     Made* made = Keep(it->second, Pixels{image.width, image.height, std::move(image.pixels)});
     if (!made) WarnOnce("No texture named", name);
     return made;
@@ -1557,7 +1835,7 @@ RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidt
     const int width = game ? PaintedWidth(name, drawnWidth) : 0;
     if (auto it = textures_.find(MadeKeyView{name, width, disc}); it != textures_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.ready ? &it->second : nullptr;
     }
     if (!disc) {
         // Wanted before its painting ahead is done: the rest of it is painted now.
@@ -1583,12 +1861,56 @@ RenderSystem::Made* RenderSystem::Texture(std::string_view name, float drawnWidt
     return made;
 }
 
+namespace {
+/// Bytes a made texture holds: its pixels here and in the renderer, its stretched copies and tints.
+size_t Bytes(const std::vector<uint32_t>& argb, const SDL_Texture* copy) {
+    return argb.size() * sizeof(uint32_t) * (copy ? 2 : 1);
+}
+}  // namespace
+
+size_t RenderSystem::MadeBytes(const Made& made) {
+    size_t bytes = Bytes(made.argb, made.texture) + made.solid.size() * sizeof(PixelRect) + made.rows.size() * sizeof(int);
+    if (made.rowsOf && made.texture) bytes += static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    for (const Made& s : made.stretched) bytes += MadeBytes(s);
+    for (const Tint& t : made.tints) bytes += Bytes(t.argb, t.texture);
+    return bytes;
+}
+
 void RenderSystem::ForgetUnused() {
+    // A shape that grows paints a texture at each size it passes through (a burst, dozens of
+    // them in half a second): past kKeptBytes (8 MB), textures not drawn in this frame or the last go,
+    // the longest unused first. Those painted ahead stay.
+    size_t bytes = 0;
+    for (const auto& [key, made] : textures_) bytes += MadeBytes(made);
+    while (bytes > kKeptBytes) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            const Made& m = it->second;
+            if (m.ahead || m.lastUsed + 1 >= frame_) continue;
+            if (oldest == textures_.end() || m.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == textures_.end()) break;
+        const size_t freed = MadeBytes(oldest->second);
+        bytes -= freed;
+        released_ += freed;
+        Destroy(oldest->second);
+        textures_.erase(oldest);
+    }
+    stats_.textureBytes = bytes;
     // Sizes a window was dragged through, or a shape grew through, are not kept for ever.
     if (frame_ % 60 != 0) return;
+#if defined(__GLIBC__)
+    // The C library keeps freed pages of the heap as they are; after a few megabytes of textures
+    // went, they go back to the system, so the freed room does not stay counted against the game.
+    if (released_ >= (2u << 20)) {
+        malloc_trim(0);
+        released_ = 0;
+    }
+#endif
     const auto sweep = [this](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
             if (it->second.lastUsed + kForgetFrames < frame_ && !it->second.ahead) {
+                released_ += MadeBytes(it->second);
                 Destroy(it->second);
                 it = cache.erase(it);
             } else {

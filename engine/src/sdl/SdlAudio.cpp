@@ -12,6 +12,9 @@
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -43,10 +46,15 @@ SdlAudio::SdlAudio(Open when) {
 void SdlAudio::OpenNow() {
     if (tried_) return;
     tried_ = true;
-    TakeLaterClips();
     std::string why;
     bool fellBack = false;
     const bool opened = OpenWithFallback(&why, &fellBack);
+    // Taken once the mixer is open, so each clip's float samples go as soon as it is converted.
+    TakeLaterClips();
+#if defined(__GLIBC__)
+    // The float samples were made on another thread, whose heap the C library keeps as it was.
+    malloc_trim(0);
+#endif
     // No sound card (a server, a container, CI): the dummy driver keeps time without a device.
     if (fellBack) {
         Log::Info(opened ? "No audio device (" + why + "); sound goes to the silent dummy driver"
@@ -84,8 +92,10 @@ bool SdlAudio::OpenMixer(std::string* why) {
         return false;
     }
     SilenceAlsa();
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    // The mixer always works in 16-bit mono at the clips' rate, whatever the device: the clips
+    // are converted once to that, half the size of their float samples, and SDL converts the mixed
+    // sound to the device's own format as it plays (a buffer at a time).
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         *why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -95,7 +105,13 @@ bool SdlAudio::OpenMixer(std::string* why) {
     driver_ = name ? name : "";
     Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
     channels_ = Mix_AllocateChannels(std::max(16, nextVoice_));
-    for (auto& [name_, clip] : clips_) Convert(clip);
+    for (auto& [name_, clip] : clips_) {
+        if (clip.converted.empty()) {
+            Convert(clip);
+        } else {
+            clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+        }
+    }
     Log::Debug("Audio on " + driver_ + " at " + std::to_string(frequency_) + " Hz");
     return true;
 }
@@ -103,10 +119,10 @@ bool SdlAudio::OpenMixer(std::string* why) {
 void SdlAudio::CloseMixer() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    // The converted samples stay: the mixer's format is the same when it opens again.
     for (auto& [name, clip] : clips_) {
         if (clip.chunk) Mix_FreeChunk(clip.chunk);
         clip.chunk = nullptr;
-        clip.converted.clear();
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -155,7 +171,10 @@ void SdlAudio::Convert(Clip& clip) {
         clip.converted.clear();
         return;
     }
-    // The chunk borrows the converted samples, which live as long as the clip.
+    // The chunk borrows the converted samples, which live as long as the clip; the float ones are
+    // not needed again.
+    clip.converted.shrink_to_fit();
+    clip.source.samples = {};
     clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
 }
 
@@ -167,7 +186,11 @@ void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
 
 void SdlAudio::TakeLaterClips() {
     if (!laterClips_.valid()) return;
-    for (const AudioClip& clip : laterClips_.get()) AddClip(clip);
+    std::vector<AudioClip> clips = laterClips_.get();
+    for (AudioClip& clip : clips) {
+        AddClip(clip);
+        clip.samples = {};  // converted by now, or copied to wait for the device
+    }
 }
 
 void SdlAudio::AddClip(const AudioClip& source) {
@@ -181,6 +204,7 @@ void SdlAudio::AddClip(const AudioClip& source) {
         clip.chunk = nullptr;
     }
     clip.source = source;
+    clip.converted.clear();
     Convert(clip);
 }
 

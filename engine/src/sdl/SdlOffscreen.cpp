@@ -27,6 +27,7 @@ SdlOffscreen::SdlOffscreen(int width, int height, FontSettings fonts)
         return;
     }
     render_ = std::make_unique<RenderSystem>(renderer_, *text_);
+    render_->SetTargetSurface(surface_);
 }
 
 SdlOffscreen::~SdlOffscreen() {

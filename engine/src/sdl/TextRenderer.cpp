@@ -76,9 +76,10 @@ TextRenderer::TextRenderer(FontSettings settings) : face_(settings.face) {
     }
     started_ = true;
     Locate(settings);
-    // Every face opens now, so the first frame does not wait for it (this may run beside the
-    // window being made).
-    for (int f = 0; ok() && f < 4; ++f) Font(static_cast<FontFace>(f), false, 24);
+    // The face of the settings opens now, so the first frame does not wait for it (this may run
+    // beside the window being made); the others, a few megabytes each in FreeType, only when a
+    // label first needs them (kana, Hangul, another language chosen).
+    if (ok()) Font(face_, false, 24);
 }
 
 TextRenderer::~TextRenderer() {
