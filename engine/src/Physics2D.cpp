@@ -27,6 +27,17 @@ float b2Timer::GetMilliseconds() const { return 0.0f; }
 
 namespace engine {
 
+/// A shape of a gliding body, kept as Box2D would keep it in a fixture.
+struct GlideShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool isCircle = false;
+    uint64_t stamp = 0;  // made after every shape with a smaller stamp
+    const b2Shape& shape() const {
+        return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+    }
+};
+
 namespace {
 b2Vec2 V(Vector2 v) { return {v.x, v.y}; }
 Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
@@ -95,6 +106,7 @@ void Physics2D::Register(Collider2D* c) {
 void Physics2D::Unregister(Collider2D* c) {
     std::erase(colliders_, c);
     c->DestroyFixture();
+    c->DropGlideShapes();
     if (c->staticBody_) {
         world_->DestroyBody(c->staticBody_);
         c->staticBody_ = nullptr;
@@ -118,11 +130,13 @@ void Physics2D::Unregister(Rigidbody2D* b) {
 
 void Physics2D::SyncBeforeStep() {
     for (Rigidbody2D* b : bodies_) {
-        if (!b->hasStarted()) continue;
-        b2Body* body = b->EnsureBody();
-        if (!body) continue;
+        if (!b->hasStarted() || !b->EnsureSimulated()) continue;
         const bool want = b->enabled() && b->gameObject().activeInHierarchy();
-        if (body->IsEnabled() != want) body->SetEnabled(want);
+        if (b2Body* body = b->body_) {
+            if (body->IsEnabled() != want) body->SetEnabled(want);
+        } else {
+            b->glideEnabled_ = want;
+        }
         b->BeforeStep();
     }
     for (Collider2D* c : colliders_) {
@@ -132,7 +146,30 @@ void Physics2D::SyncBeforeStep() {
 
 void Physics2D::SyncAfterStep() {
     for (Rigidbody2D* b : bodies_) {
-        if (b->body_ && b->body_->IsEnabled()) b->AfterStep();
+        if (b->body_ ? b->body_->IsEnabled() : b->gliding_ && b->glideEnabled_) b->AfterStep();
+    }
+}
+
+void Physics2D::Glide(float dt) {
+    // Box2D's island step for a body with no gravity, force or damping and no contact to solve:
+    // the velocity is kept (cut to the largest move of a step), the centre of mass moves by
+    // dt x velocity, and the origin is put back from it. The same operations in the same order
+    // give the same floats.
+    const float h = dt;
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->gliding_ || !b->glideEnabled_) continue;
+        Vector2 v = b->glideVelocity_;
+        const float tx = h * v.x, ty = h * v.y;
+        const float reach = tx * tx + ty * ty;
+        if (reach > b2_maxTranslationSquared) {
+            const float ratio = b2_maxTranslation / std::sqrt(reach);
+            v.x *= ratio;
+            v.y *= ratio;
+            b->glideVelocity_ = v;
+        }
+        b->glideCentre_.x += h * v.x;
+        b->glideCentre_.y += h * v.y;
+        b->glidePosition_ = {b->glideCentre_.x - b->glideLocalCentre_.x, b->glideCentre_.y - b->glideLocalCentre_.y};
     }
 }
 
@@ -185,6 +222,125 @@ void Physics2D::CollectAreaOverlaps() {
         box.lowerBound = lower;
         box.upperBound = upper;
         world_->QueryAABB(&query, box);
+    }
+}
+
+namespace {
+/// Box2D's rule for which shape of a pair comes first: a polygon before a circle.
+bool TouchesShape(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    if (a.GetType() == b2Shape::e_circle && b.GetType() != b2Shape::e_circle) return b2TestOverlap(&b, 0, &a, 0, xb, xa);
+    return b2TestOverlap(&a, 0, &b, 0, xa, xb);
+}
+
+b2Transform Unturned(Vector2 p) {
+    b2Transform xf;
+    xf.p = {p.x, p.y};
+    xf.q.SetIdentity();
+    return xf;
+}
+
+// Shapes whose boxes are further apart than this cannot touch. Box2D counts shapes closer than
+// 10 b2_epsilon as touching, and finds the pair through boxes grown by b2_aabbExtension.
+constexpr float kBoxSlack = 1e-3f;
+
+bool BoxesMeet(float alx, float aly, float aux, float auy, float blx, float bly, float bux, float buy) {
+    return blx - aux <= kBoxSlack && bly - auy <= kBoxSlack && alx - bux <= kBoxSlack && aly - buy <= kBoxSlack;
+}
+}  // namespace
+
+void Physics2D::CollectGlideOverlaps() {
+    // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
+    // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
+    // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
+    placed_.clear();
+    for (Collider2D* c : colliders_) {
+        const Rigidbody2D* b = c->builtGlide_;
+        if (!b || c->glideShapes_.empty() || !b->gliding_ || !b->glideEnabled_) continue;
+        const b2Transform xf = Unturned(b->glidePosition_);
+        const auto category = static_cast<uint16_t>(1u << c->builtLayer_);
+        const uint16_t mask = LayerMask(c->builtLayer_);
+        for (const GlideShape& g : c->glideShapes_) {
+            b2AABB box;
+            g.shape().ComputeAABB(&box, xf, 0);
+            placed_.push_back({c, &g, b, box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, category, mask});
+        }
+    }
+    if (placed_.empty()) return;
+    auto meets = [](uint16_t catA, uint16_t maskA, uint16_t catB, uint16_t maskB) {
+        return (maskA & catB) != 0 && (catA & maskB) != 0;
+    };
+    // Areas.
+    for (Collider2D* a : colliders_) {
+        if (!a->area_) continue;
+        const float lx = a->areaCentre_.x - a->areaHalf_.x, ly = a->areaCentre_.y - a->areaHalf_.y;
+        const float ux = a->areaCentre_.x + a->areaHalf_.x, uy = a->areaCentre_.y + a->areaHalf_.y;
+        const auto category = static_cast<uint16_t>(1u << a->builtLayer_);
+        const uint16_t mask = LayerMask(a->builtLayer_);
+        b2PolygonShape box;
+        bool boxMade = false;
+        for (const Placed& p : placed_) {
+            if (!meets(category, mask, p.category, p.mask)) continue;
+            if (p.lowerX >= lx && p.lowerY >= ly && p.upperX <= ux && p.upperY <= uy) {
+                areaPairs_.push_back({a, p.collider});
+                continue;
+            }
+            // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
+            constexpr float r = b2_polygonRadius;
+            if (!BoxesMeet(lx - r, ly - r, ux + r, uy + r, p.lowerX, p.lowerY, p.upperX, p.upperY)) continue;
+            if (!boxMade) {
+                box.SetAsBox(0.5f * (ux - lx), 0.5f * (uy - ly), b2Vec2(0.5f * (lx + ux), 0.5f * (ly + uy)), 0.0f);
+                boxMade = true;
+            }
+            b2Transform identity;
+            identity.SetIdentity();
+            if (b2TestOverlap(&box, 0, &p.shape->shape(), 0, identity, Unturned(p.body->glidePosition_))) {
+                areaPairs_.push_back({a, p.collider});
+            }
+        }
+    }
+    // Shapes on Box2D's bodies.
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        if (!body->IsEnabled()) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            auto* other = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+            if (!other) continue;
+            const b2Filter& filter = f->GetFilterData();
+            const b2AABB& fa = f->GetAABB(0);  // holds the shape where it stands now
+            for (const Placed& p : placed_) {
+                if (!meets(filter.categoryBits, filter.maskBits, p.category, p.mask)) continue;
+                if (!BoxesMeet(fa.lowerBound.x, fa.lowerBound.y, fa.upperBound.x, fa.upperBound.y, p.lowerX, p.lowerY,
+                               p.upperX, p.upperY)) {
+                    continue;
+                }
+                if (TouchesShape(p.shape->shape(), Unturned(p.body->glidePosition_), *f->GetShape(), body->GetTransform())) {
+                    areaPairs_.push_back({p.collider, other});
+                }
+            }
+        }
+    }
+    // Gliding shapes with each other, swept along x, when any of their layers meet.
+    uint16_t categories = 0;
+    for (const Placed& p : placed_) categories |= p.category;
+    bool any = false;
+    for (const Placed& p : placed_) any = any || (p.mask & categories) != 0;
+    if (!any) return;
+    sweep_.resize(placed_.size());
+    for (size_t i = 0; i < placed_.size(); ++i) sweep_[i] = static_cast<uint32_t>(i);
+    std::sort(sweep_.begin(), sweep_.end(), [this](uint32_t a, uint32_t b) {
+        return placed_[a].lowerX != placed_[b].lowerX ? placed_[a].lowerX < placed_[b].lowerX : a < b;
+    });
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+        const Placed& a = placed_[sweep_[i]];
+        for (size_t j = i + 1; j < sweep_.size(); ++j) {
+            const Placed& b = placed_[sweep_[j]];
+            if (b.lowerX - a.upperX > kBoxSlack) break;
+            if (a.body == b.body || !meets(a.category, a.mask, b.category, b.mask)) continue;
+            if (!BoxesMeet(a.lowerX, a.lowerY, a.upperX, a.upperY, b.lowerX, b.lowerY, b.upperX, b.upperY)) continue;
+            if (TouchesShape(a.shape->shape(), Unturned(a.body->glidePosition_), b.shape->shape(),
+                             Unturned(b.body->glidePosition_))) {
+                areaPairs_.push_back({a.collider, b.collider});
+            }
+        }
     }
 }
 
@@ -241,7 +397,9 @@ void Physics2D::Dispatch() {
 void Physics2D::Step(float dt) {
     SyncBeforeStep();
     CollectAreaOverlaps();
+    CollectGlideOverlaps();
     world_->Step(dt, 8, 3);
+    Glide(dt);
     SyncAfterStep();
     Dispatch();
 }
@@ -269,6 +427,56 @@ void Rigidbody2D::OnDestroy() {
     if (gameObject().body2D_ == this) gameObject().body2D_ = nullptr;
 }
 
+bool Rigidbody2D::CanGlide() const {
+    const Settings& s = settings_;
+    return !onSolver_ && s.type == BodyType2D::Dynamic && s.gravityScale == 0.0f && s.linearDamping == 0.0f &&
+           s.angularVelocity == 0.0f && s.mass <= 0.0f && (s.constraints & RigidbodyConstraints2D::FreezePosition) == 0;
+}
+
+bool Rigidbody2D::EnsureSimulated() {
+    if (body_ || gliding_) return true;
+    if (!physics_ || gameObject().isTemplate()) return false;
+    bool triggersOnly = true;
+    for (const auto& component : gameObject().components()) {
+        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && !c->isTrigger) triggersOnly = false;
+    }
+    if (!CanGlide() || !triggersOnly || ZAngleDeg(transform()) != 0.0f) return EnsureBody() != nullptr;
+    // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
+    const Vector3 p = transform().position();
+    gliding_ = true;
+    glideEnabled_ = enabled() && gameObject().activeInHierarchy();
+    glidePosition_ = {p.x, p.y};
+    glideCentre_ = glidePosition_;
+    glideLocalCentre_ = {};
+    glideVelocity_ = settings_.velocity;
+    glideMass_ = 0.0f;
+    stepPosition_ = glidePosition_;
+    stepAngle_ = 0.0f;
+    return true;
+}
+
+void Rigidbody2D::ResetGlideMass() {
+    // What b2Body::ResetMassData does: the fixtures' masses at density 1 summed newest first,
+    // the centre weighted by them, then put where the origin stands now.
+    std::vector<const GlideShape*> shapes;
+    for (Collider2D* c : glideColliders_) {
+        for (const GlideShape& g : c->glideShapes_) shapes.push_back(&g);
+    }
+    std::sort(shapes.begin(), shapes.end(), [](const GlideShape* a, const GlideShape* b) { return a->stamp > b->stamp; });
+    float mass = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    for (const GlideShape* g : shapes) {
+        b2MassData md;
+        g->shape().ComputeMass(&md, 1.0f);
+        mass += md.mass;
+        centre += md.mass * md.center;
+    }
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    glideMass_ = mass;
+    glideLocalCentre_ = V(centre);
+    glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+}
+
 b2Body* Rigidbody2D::EnsureBody() {
     if (body_) return body_;
     if (!physics_ || gameObject().isTemplate()) return nullptr;
@@ -278,10 +486,23 @@ b2Body* Rigidbody2D::EnsureBody() {
         case BodyType2D::Kinematic: def.type = b2_kinematicBody; break;
         case BodyType2D::Static: def.type = b2_staticBody; break;
     }
-    const Vector3 p = transform().position();
-    def.position = {p.x, p.y};
-    def.angle = ZAngleDeg(transform()) * kDeg2Rad;
-    def.linearVelocity = V(settings_.velocity);
+    const bool wasGliding = gliding_;
+    std::vector<Collider2D*> rebuild;
+    if (wasGliding) {
+        // Handed over where it glides now, with its shapes, so that a force asked for now meets
+        // the body's mass.
+        def.position = V(glidePosition_);
+        def.angle = 0.0f;
+        def.linearVelocity = V(glideVelocity_);
+        rebuild = glideColliders_;
+        while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
+        gliding_ = false;
+    } else {
+        const Vector3 p = transform().position();
+        def.position = {p.x, p.y};
+        def.angle = ZAngleDeg(transform()) * kDeg2Rad;
+        def.linearVelocity = V(settings_.velocity);
+    }
     def.angularVelocity = settings_.angularVelocity * kDeg2Rad;
     def.gravityScale = settings_.gravityScale;
     def.fixedRotation = (settings_.constraints & RigidbodyConstraints2D::FreezeRotation) != 0;
@@ -290,12 +511,18 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = enabled() && gameObject().activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->world().CreateBody(&def);
-    stepPosition_ = {def.position.x, def.position.y};
-    stepAngle_ = def.angle;
+    onSolver_ = true;
+    if (!wasGliding) {
+        stepPosition_ = {def.position.x, def.position.y};
+        stepAngle_ = def.angle;
+    }
+    for (Collider2D* c : rebuild) c->Sync();
     return body_;
 }
 
 void Rigidbody2D::DestroyBody() {
+    while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
+    gliding_ = false;
     if (!body_) return;
     // Every collider built on this body drops its fixtures first, including one whose own removal
     // is still pending: the body takes its fixtures with it.
@@ -308,64 +535,96 @@ void Rigidbody2D::DestroyBody() {
 
 void Rigidbody2D::setBodyType(BodyType2D t) {
     settings_.type = t;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (!body_) return;
     body_->SetType(t == BodyType2D::Dynamic ? b2_dynamicBody : t == BodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody);
     ApplyMass();
 }
 
-Vector2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : settings_.velocity; }
+Vector2 Rigidbody2D::velocity() const {
+    if (body_) return V(body_->GetLinearVelocity());
+    return gliding_ ? glideVelocity_ : settings_.velocity;
+}
 
 void Rigidbody2D::setVelocity(Vector2 v) {
     settings_.velocity = v;
-    if (b2Body* b = EnsureBody()) b->SetLinearVelocity(V(v));
+    if (!EnsureSimulated()) return;
+    if (body_) {
+        body_->SetLinearVelocity(V(v));
+    } else {
+        glideVelocity_ = v;
+    }
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return body_ ? body_->GetAngularVelocity() * kRad2Deg : settings_.angularVelocity;
+    if (body_) return body_->GetAngularVelocity() * kRad2Deg;
+    return gliding_ ? 0.0f : settings_.angularVelocity;
 }
 
 void Rigidbody2D::setAngularVelocity(float degPerSecond) {
     settings_.angularVelocity = degPerSecond;
-    if (b2Body* b = EnsureBody()) b->SetAngularVelocity(degPerSecond * kDeg2Rad);
+    if (gliding_ && !CanGlide()) EnsureBody();
+    if (EnsureSimulated() && body_) body_->SetAngularVelocity(degPerSecond * kDeg2Rad);
 }
 
 Vector2 Rigidbody2D::position() const {
     if (body_) return V(body_->GetPosition());
+    if (gliding_) return glidePosition_;
     return transform().position().xy();
 }
 
 void Rigidbody2D::setPosition(Vector2 p) {
-    if (b2Body* b = EnsureBody()) {
-        b->SetTransform(V(p), b->GetAngle());
-        frozenPosition_ = p;
-        stepPosition_ = p;
-        transform().SetPoseFromPhysics(p, b->GetAngle() * kRad2Deg);
-        transform().ClearStepLag();
-    } else {
+    if (!EnsureSimulated()) {
         transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
+        return;
     }
+    float angle = 0.0f;
+    if (body_) {
+        body_->SetTransform(V(p), body_->GetAngle());
+        angle = body_->GetAngle();
+    } else {
+        glidePosition_ = p;
+        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+    }
+    frozenPosition_ = p;
+    stepPosition_ = p;
+    transform().SetPoseFromPhysics(p, angle * kRad2Deg);
+    transform().ClearStepLag();
 }
 
 void Rigidbody2D::SyncFromTransform(bool moved) {
-    if (!body_) return;
+    if (!simulated()) return;
     const Vector3 p = transform().position();
-    body_->SetTransform({p.x, p.y}, ZAngleDeg(transform()) * kDeg2Rad);
+    const float angle = ZAngleDeg(transform());
+    if (gliding_ && angle != 0.0f) EnsureBody();  // a gliding body does not turn
+    if (body_) {
+        body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
+    } else {
+        // As b2Body::SetTransform: the centre of mass follows the origin.
+        glidePosition_ = {p.x, p.y};
+        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+    }
     frozenPosition_ = {p.x, p.y};
     // A new turn is drawn on the way from the last step's, like the lean of a figure set every step.
     if (moved) stepPosition_ = {p.x, p.y};
 }
 
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : ZAngleDeg(transform()); }
+float Rigidbody2D::rotation() const {
+    if (body_) return body_->GetAngle() * kRad2Deg;
+    return gliding_ ? 0.0f : ZAngleDeg(transform());
+}
 
 float Rigidbody2D::gravityScale() const { return body_ ? body_->GetGravityScale() : settings_.gravityScale; }
 
 void Rigidbody2D::setGravityScale(float g) {
     settings_.gravityScale = g;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (body_) body_->SetGravityScale(g);
 }
 
 void Rigidbody2D::setConstraints(unsigned c) {
     settings_.constraints = c;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (body_) {
         body_->SetFixedRotation((c & RigidbodyConstraints2D::FreezeRotation) != 0);
         const b2Vec2 p = body_->GetPosition();
@@ -379,16 +638,19 @@ void Rigidbody2D::setConstraints(unsigned c) {
 
 float Rigidbody2D::mass() const {
     if (body_) return body_->GetMass();
+    if (gliding_) return glideMass_;
     return settings_.mass > 0 ? settings_.mass : 1.0f;
 }
 
 void Rigidbody2D::setMass(float m) {
     settings_.mass = m;
+    if (gliding_ && !CanGlide()) EnsureBody();
     ApplyMass();
 }
 
 void Rigidbody2D::setLinearDamping(float d) {
     settings_.linearDamping = d;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (body_) body_->SetLinearDamping(d);
 }
 
@@ -413,6 +675,10 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::BeforeStep() {
+    if (!body_) {
+        angleBeforeStep_ = 0.0f;
+        return;
+    }
     angleBeforeStep_ = body_->GetAngle();
     const unsigned c = settings_.constraints;
     if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
@@ -426,8 +692,8 @@ void Rigidbody2D::BeforeStep() {
 
 void Rigidbody2D::AfterStep() {
     const unsigned c = settings_.constraints;
-    b2Vec2 p = body_->GetPosition();
-    if (c & RigidbodyConstraints2D::FreezePosition) {
+    b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
+    if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
         const b2Vec2 stepped = p;
         if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
         if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
@@ -441,7 +707,7 @@ void Rigidbody2D::AfterStep() {
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
-    const float angle = body_->GetAngle();
+    const float angle = body_ ? body_->GetAngle() : 0.0f;
     if (angle == angleBeforeStep_ && !transform().parent()) {
         transform().SetPositionFromPhysics({p.x, p.y});
     } else {
@@ -462,8 +728,13 @@ void Rigidbody2D::AfterStep() {
 
 // ---------------- Collider2D ----------------
 
+Collider2D::Collider2D() = default;
+
+Collider2D::Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+
 Collider2D::~Collider2D() {
     if (physics_) physics_->Unregister(this);
+    DropGlideShapes();
 }
 
 void Collider2D::Awake() { scene().physics2D().Register(this); }
@@ -480,6 +751,15 @@ void Collider2D::DestroyFixture() {
     }
     fixtures_.clear();
     builtOn_ = nullptr;
+}
+
+void Collider2D::DropGlideShapes() {
+    Rigidbody2D* body = builtGlide_;
+    glideShapes_.clear();
+    if (!body) return;
+    builtGlide_ = nullptr;
+    std::erase(body->glideColliders_, this);
+    if (body->gliding_) body->ResetGlideMass();
 }
 
 void Collider2D::DropStaticBody() {
@@ -514,14 +794,26 @@ void Collider2D::Sync() {
     area_ = false;
     if (!enabled() || !o.activeInHierarchy()) {
         DestroyFixture();
+        DropGlideShapes();
         return;
     }
-    if (SyncArea()) return;
+    if (SyncArea()) {
+        DropGlideShapes();
+        return;
+    }
     b2Body* target = nullptr;
     if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
-        target = rb->EnsureBody();
+        // A solid shape is Box2D's to solve.
+        if (rb->gliding_ && !isTrigger) rb->EnsureBody();
+        rb->EnsureSimulated();
+        target = rb->body_;
         DropStaticBody();
+        if (rb->gliding_) {
+            SyncGlide(*rb);
+            return;
+        }
     }
+    DropGlideShapes();
     if (!target) {
         const Vector3 p = transform().position();
         const float angle = ZAngleDeg(transform());
@@ -545,12 +837,29 @@ void Collider2D::Sync() {
     if (builtLayer_ != o.layer()) ApplyLayer();
     if (dirty_ || builtOn_ != target || !(scale == builtScale_)) {
         DestroyFixture();
-        BuildShape(*target, scale);
+        buildTarget_ = target;
+        BuildShape(scale);
         builtOn_ = target;
         builtScale_ = scale;
         dirty_ = false;
         if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->body_ == target) rb->ApplyMass();
     }
+}
+
+void Collider2D::SyncGlide(Rigidbody2D& body) {
+    DestroyFixture();
+    const Vector3 s3 = transform().lossyScale();
+    const Vector2 scale{s3.x, s3.y};
+    if (builtLayer_ != gameObject().layer()) ApplyLayer();
+    if (!dirty_ && builtGlide_ == &body && scale == builtScale_) return;
+    DropGlideShapes();
+    buildTarget_ = nullptr;
+    BuildShape(scale);
+    builtGlide_ = &body;
+    body.glideColliders_.push_back(this);
+    builtScale_ = scale;
+    dirty_ = false;
+    body.ResetGlideMass();
 }
 
 void Collider2D::ApplyLayer() {
@@ -562,7 +871,20 @@ void Collider2D::ApplyLayer() {
     for (b2Fixture* f : fixtures_) f->SetFilterData(filter);
 }
 
-void Collider2D::AddFixture(b2Body& body, b2FixtureDef& fd) {
+void Collider2D::AddFixture(b2FixtureDef& fd) {
+    if (!buildTarget_) {
+        GlideShape g;
+        if (fd.shape->GetType() == b2Shape::e_circle) {
+            g.isCircle = true;
+            g.circle = *static_cast<const b2CircleShape*>(fd.shape);
+        } else {
+            g.polygon = *static_cast<const b2PolygonShape*>(fd.shape);
+        }
+        g.stamp = physics_->NextGlideStamp();
+        glideShapes_.push_back(g);
+        return;
+    }
+    b2Body& body = *buildTarget_;
     fd.isSensor = isTrigger;
     fd.density = 1.0f;
     fd.filter.categoryBits = static_cast<uint16_t>(1u << builtLayer_);
@@ -571,7 +893,7 @@ void Collider2D::AddFixture(b2Body& body, b2FixtureDef& fd) {
     fixtures_.push_back(body.CreateFixture(&fd));
 }
 
-void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
+void Collider2D::AddPolygon(const std::vector<Vector2>& pts) {
     // Box2D needs a convex polygon of 3 to 8 points that are not too close together; anything
     // else is split into a fan of triangles, and slivers are dropped rather than guessed at.
     auto addConvex = [&](const b2Vec2* v, int n) {
@@ -586,7 +908,7 @@ void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
         shape.Set(v, n);
         b2FixtureDef fd;
         fd.shape = &shape;
-        AddFixture(body, fd);
+        AddFixture(fd);
     };
     const int n = static_cast<int>(pts.size());
     if (n < 3) return;
@@ -620,28 +942,28 @@ bool BoxCollider2D::AreaBox(Vector2 scale, Vector2& centre, Vector2& half) const
     return half.x > 0.0f && half.y > 0.0f;
 }
 
-void BoxCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void BoxCollider2D::BuildShape(Vector2 scale) {
     const float hx = std::abs(size.x * scale.x) * 0.5f;
     const float hy = std::abs(size.y * scale.y) * 0.5f;
     const Vector2 c{offset.x * scale.x, offset.y * scale.y};
-    AddPolygon(body, {{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}});
+    AddPolygon({{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}});
 }
 
-void CircleCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void CircleCollider2D::BuildShape(Vector2 scale) {
     b2CircleShape shape;
     shape.m_radius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
     if (shape.m_radius <= 0) return;
     shape.m_p = {offset.x * scale.x, offset.y * scale.y};
     b2FixtureDef fd;
     fd.shape = &shape;
-    AddFixture(body, fd);
+    AddFixture(fd);
 }
 
-void PolygonCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void PolygonCollider2D::BuildShape(Vector2 scale) {
     std::vector<Vector2> pts;
     pts.reserve(points.size());
     for (Vector2 p : points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
-    AddPolygon(body, pts);
+    AddPolygon(pts);
 }
 
 void Outline::SetPosition(int index, Vector2 p) {
@@ -653,13 +975,13 @@ void Outline::SetPosition(int index, Vector2 p) {
     }
 }
 
-void OutlineCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void OutlineCollider2D::BuildShape(Vector2 scale) {
     const Outline* outline = GetComponent<Outline>();
     if (!outline) return;
     std::vector<Vector2> pts;
     pts.reserve(outline->points.size());
     for (Vector2 p : outline->points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
-    AddPolygon(body, pts);
+    AddPolygon(pts);
 }
 
 }  // namespace engine
