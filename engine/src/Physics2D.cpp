@@ -33,8 +33,32 @@ struct GlideShape {
     b2CircleShape circle;
     bool isCircle = false;
     uint64_t stamp = 0;  // made after every shape with a smaller stamp
+    // The corners' (or the circle centre's) bounds in the body's frame and the skin around them.
+    b2Vec2 lower{}, upper{};
+    float radius = 0.0f;
+    bool isBox = false;  // a polygon that is its own bounds
+    /// `o` (a box with any skin) lies inside this box's core where its origin stands at `p`: the
+    /// two shapes overlap by more than any rounding, so no shape test is needed.
+    bool Holds(Vector2 p, float lx, float ly, float ux, float uy) const {
+        return isBox && lx >= lower.x + p.x && ly >= lower.y + p.y && ux <= upper.x + p.x && uy <= upper.y + p.y;
+    }
     const b2Shape& shape() const {
         return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+    }
+};
+
+/// A still box area in the sweep: its bounds and its box as a Box2D polygon.
+struct Physics2D::Area {
+    Collider2D* collider;
+    Vector2 lo, hi;
+    bool boxMade;
+    b2PolygonShape box;  // made when a shape is first tested against it
+    const b2PolygonShape& Box() {
+        if (!boxMade) {
+            box.SetAsBox(0.5f * (hi.x - lo.x), 0.5f * (hi.y - lo.y), b2Vec2(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y)), 0.0f);
+            boxMade = true;
+        }
+        return box;
     }
 };
 
@@ -60,6 +84,12 @@ void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
             case TriggerKind::Exit: c->OnTriggerExit2D(other); break;
         }
     }
+}
+
+/// No turn at all: what ZAngleDeg reads as 0 without working it out.
+bool Unturned(const Transform& t) {
+    const Quaternion q = t.rotation();
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w > 0.0f;
 }
 
 float ZAngleDeg(const Transform& t) {
@@ -174,65 +204,13 @@ void Physics2D::Glide(float dt) {
 }
 
 namespace {
-/// Collects the pairs of one area with the shapes the broad phase finds around it.
-class AreaQuery : public b2QueryCallback {
-public:
-    AreaQuery(Collider2D& area, b2Vec2 lower, b2Vec2 upper, uint16_t category, uint16_t mask,
-              std::vector<Physics2D::AreaPair>& out)
-        : area_(area), lower_(lower), upper_(upper), category_(category), mask_(mask), out_(out) {
-        box_.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), 0.5f * (lower + upper), 0.0f);
-    }
-    bool ReportFixture(b2Fixture* fixture) override {
-        // As between two Box2D shapes: a static area meets only shapes on dynamic bodies, and
-        // only where both layers meet.
-        if (fixture->GetBody()->GetType() != b2_dynamicBody) return true;
-        const b2Filter& f = fixture->GetFilterData();
-        if (!(mask_ & f.categoryBits) || !(f.maskBits & category_)) return true;
-        auto* other = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        if (!other) return true;
-        const b2AABB& aabb = fixture->GetAABB(0);  // holds the shape where it stands now
-        const bool inside = aabb.lowerBound.x >= lower_.x && aabb.lowerBound.y >= lower_.y &&
-                            aabb.upperBound.x <= upper_.x && aabb.upperBound.y <= upper_.y;
-        if (inside || b2TestOverlap(&box_, 0, fixture->GetShape(), 0, b2Transform(b2Vec2_zero, b2Rot(0.0f)),
-                                    fixture->GetBody()->GetTransform())) {
-            out_.push_back({&area_, other});
-        }
-        return true;
-    }
-
-private:
-    Collider2D& area_;
-    b2Vec2 lower_, upper_;
-    uint16_t category_, mask_;
-    b2PolygonShape box_;
-    std::vector<Physics2D::AreaPair>& out_;
-};
-}  // namespace
-
-void Physics2D::CollectAreaOverlaps() {
-    // Taken before the world steps, from where the shapes stand then, as Box2D updates its own
-    // contacts at the start of a step: both kinds of pair change in the same step.
-    areaPairs_.clear();
-    for (Collider2D* c : colliders_) {
-        if (!c->area_) continue;
-        const b2Vec2 lower{c->areaCentre_.x - c->areaHalf_.x, c->areaCentre_.y - c->areaHalf_.y};
-        const b2Vec2 upper{c->areaCentre_.x + c->areaHalf_.x, c->areaCentre_.y + c->areaHalf_.y};
-        AreaQuery query(*c, lower, upper, static_cast<uint16_t>(1u << c->builtLayer_), LayerMask(c->builtLayer_), areaPairs_);
-        b2AABB box;
-        box.lowerBound = lower;
-        box.upperBound = upper;
-        world_->QueryAABB(&query, box);
-    }
-}
-
-namespace {
 /// Box2D's rule for which shape of a pair comes first: a polygon before a circle.
 bool TouchesShape(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
     if (a.GetType() == b2Shape::e_circle && b.GetType() != b2Shape::e_circle) return b2TestOverlap(&b, 0, &a, 0, xb, xa);
     return b2TestOverlap(&a, 0, &b, 0, xa, xb);
 }
 
-b2Transform Unturned(Vector2 p) {
+b2Transform UnturnedAt(Vector2 p) {
     b2Transform xf;
     xf.p = {p.x, p.y};
     xf.q.SetIdentity();
@@ -243,105 +221,156 @@ b2Transform Unturned(Vector2 p) {
 // 10 b2_epsilon as touching, and finds the pair through boxes grown by b2_aabbExtension.
 constexpr float kBoxSlack = 1e-3f;
 
-bool BoxesMeet(float alx, float aly, float aux, float auy, float blx, float bly, float bux, float buy) {
-    return blx - aux <= kBoxSlack && bly - auy <= kBoxSlack && alx - bux <= kBoxSlack && aly - buy <= kBoxSlack;
-}
 }  // namespace
 
-void Physics2D::CollectGlideOverlaps() {
+void Physics2D::AddArea(Collider2D& a) {
+    // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
+    constexpr float r = b2_polygonRadius;
+    const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
+    entries_.push_back({lo.x - r, lo.y - r, hi.x + r, hi.y + r, static_cast<uint16_t>(1u << a.builtLayer_),
+                        LayerMask(a.builtLayer_), Entry::kArea, static_cast<uint32_t>(areas_.size())});
+    Area& area = areas_.emplace_back();
+    area.collider = &a;
+    area.lo = lo;
+    area.hi = hi;
+    area.boxMade = false;
+}
+
+void Physics2D::CollectPairsBeforeStep() {
+    areaPairs_.clear();
     // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
     // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
     // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
+    // The candidates are found by a sweep along y over boxes sorted by their lower edge into
+    // bands: blocks fall down a narrow field, so each meets only its neighbours.
+    entries_.clear();
     placed_.clear();
+    uint16_t glideCategories = 0, glideMasks = 0, areaCategories = 0, areaMasks = 0;
     for (Collider2D* c : colliders_) {
+        if (c->area_) {
+            AddArea(*c);
+            areaCategories |= static_cast<uint16_t>(1u << c->builtLayer_);
+            areaMasks |= LayerMask(c->builtLayer_);
+            continue;
+        }
         const Rigidbody2D* b = c->builtGlide_;
         if (!b || c->glideShapes_.empty() || !b->gliding_ || !b->glideEnabled_) continue;
-        const b2Transform xf = Unturned(b->glidePosition_);
         const auto category = static_cast<uint16_t>(1u << c->builtLayer_);
         const uint16_t mask = LayerMask(c->builtLayer_);
+        glideCategories |= category;
+        glideMasks |= mask;
+        const Vector2 p = b->glidePosition_;
         for (const GlideShape& g : c->glideShapes_) {
-            b2AABB box;
-            g.shape().ComputeAABB(&box, xf, 0);
-            placed_.push_back({c, &g, b, box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, category, mask});
+            // As b2Shape::ComputeAABB with no turn: the corners moved by the origin, then the skin.
+            const float r = g.radius;
+            entries_.push_back({(g.lower.x + p.x) - r, (g.lower.y + p.y) - r, (g.upper.x + p.x) + r, (g.upper.y + p.y) + r,
+                                category, mask, Entry::kGlide, static_cast<uint32_t>(placed_.size())});
+            placed_.push_back({c, &g, b});
         }
     }
-    if (placed_.empty()) return;
-    auto meets = [](uint16_t catA, uint16_t maskA, uint16_t catB, uint16_t maskB) {
-        return (maskA & catB) != 0 && (catA & maskB) != 0;
+    auto meetsAny = [](uint16_t category, uint16_t mask, uint16_t categories, uint16_t masks) {
+        return (mask & categories) != 0 && (category & masks) != 0;
     };
-    // Areas.
-    for (Collider2D* a : colliders_) {
-        if (!a->area_) continue;
-        const float lx = a->areaCentre_.x - a->areaHalf_.x, ly = a->areaCentre_.y - a->areaHalf_.y;
-        const float ux = a->areaCentre_.x + a->areaHalf_.x, uy = a->areaCentre_.y + a->areaHalf_.y;
-        const auto category = static_cast<uint16_t>(1u << a->builtLayer_);
-        const uint16_t mask = LayerMask(a->builtLayer_);
-        b2PolygonShape box;
-        bool boxMade = false;
-        for (const Placed& p : placed_) {
-            if (!meets(category, mask, p.category, p.mask)) continue;
-            if (p.lowerX >= lx && p.lowerY >= ly && p.upperX <= ux && p.upperY <= uy) {
-                areaPairs_.push_back({a, p.collider});
-                continue;
-            }
-            // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
-            constexpr float r = b2_polygonRadius;
-            if (!BoxesMeet(lx - r, ly - r, ux + r, uy + r, p.lowerX, p.lowerY, p.upperX, p.upperY)) continue;
-            if (!boxMade) {
-                box.SetAsBox(0.5f * (ux - lx), 0.5f * (uy - ly), b2Vec2(0.5f * (lx + ux), 0.5f * (ly + uy)), 0.0f);
-                boxMade = true;
-            }
-            b2Transform identity;
-            identity.SetIdentity();
-            if (b2TestOverlap(&box, 0, &p.shape->shape(), 0, identity, Unturned(p.body->glidePosition_))) {
-                areaPairs_.push_back({a, p.collider});
-            }
-        }
-    }
-    // Shapes on Box2D's bodies.
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         if (!body->IsEnabled()) continue;
+        // As between two Box2D shapes: a still area meets only shapes on dynamic bodies.
+        const bool dynamic = body->GetType() == b2_dynamicBody;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            auto* other = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-            if (!other) continue;
+            if (!f->GetUserData().pointer) continue;
             const b2Filter& filter = f->GetFilterData();
-            const b2AABB& fa = f->GetAABB(0);  // holds the shape where it stands now
-            for (const Placed& p : placed_) {
-                if (!meets(filter.categoryBits, filter.maskBits, p.category, p.mask)) continue;
-                if (!BoxesMeet(fa.lowerBound.x, fa.lowerBound.y, fa.upperBound.x, fa.upperBound.y, p.lowerX, p.lowerY,
-                               p.upperX, p.upperY)) {
-                    continue;
-                }
-                if (TouchesShape(p.shape->shape(), Unturned(p.body->glidePosition_), *f->GetShape(), body->GetTransform())) {
-                    areaPairs_.push_back({p.collider, other});
-                }
+            if (!meetsAny(filter.categoryBits, filter.maskBits, glideCategories, glideMasks) &&
+                !(dynamic && meetsAny(filter.categoryBits, filter.maskBits, areaCategories, areaMasks))) {
+                continue;
             }
+            const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
+            entries_.push_back({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, filter.categoryBits,
+                                filter.maskBits, Entry::kFixture, static_cast<uint32_t>(solverFixtures_.size())});
+            solverFixtures_.push_back(f);
         }
     }
-    // Gliding shapes with each other, swept along x, when any of their layers meet.
-    uint16_t categories = 0;
-    for (const Placed& p : placed_) categories |= p.category;
-    bool any = false;
-    for (const Placed& p : placed_) any = any || (p.mask & categories) != 0;
-    if (!any) return;
-    sweep_.resize(placed_.size());
-    for (size_t i = 0; i < placed_.size(); ++i) sweep_[i] = static_cast<uint32_t>(i);
-    std::sort(sweep_.begin(), sweep_.end(), [this](uint32_t a, uint32_t b) {
-        return placed_[a].lowerX != placed_[b].lowerX ? placed_[a].lowerX < placed_[b].lowerX : a < b;
-    });
+    if (entries_.empty()) return;
+    // Bands of lower edges, counted and laid out in order.
+    float bottom = entries_[0].ly, top = entries_[0].ly;
+    for (const Entry& e : entries_) {
+        bottom = std::min(bottom, e.ly);
+        top = std::max(top, e.ly);
+    }
+    // As many bands as boxes, over the span of their lower edges.
+    const int kMaxBands = static_cast<int>(entries_.size());
+    const float span = top - bottom;
+    const float scale = span > 0.0f ? static_cast<float>(kMaxBands - 1) / span : 0.0f;
+    auto band = [&](float y) {
+        const float at = (y - bottom) * scale;
+        return at <= 0.0f ? 0 : at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);  // NaN: 0
+    };
+    const int bands = band(top) + 1;
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (Entry& e : entries_) {
+        e.band = band(e.ly);
+        ++bandStart_[static_cast<size_t>(e.band) + 1];
+    }
+    for (int i = 0; i < bands; ++i) bandStart_[static_cast<size_t>(i) + 1] += bandStart_[static_cast<size_t>(i)];
+    sweep_.resize(entries_.size());
+    {
+        std::vector<uint32_t>& next = bandFill_;
+        next.assign(bandStart_.begin(), bandStart_.end() - 1);
+        for (size_t i = 0; i < entries_.size(); ++i) sweep_[next[static_cast<size_t>(entries_[i].band)]++] = static_cast<uint32_t>(i);
+    }
+    auto meets = [](const Entry& a, const Entry& b) {
+        return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
+               b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
+    };
+    b2Transform identity;
+    identity.SetIdentity();
     for (size_t i = 0; i < sweep_.size(); ++i) {
-        const Placed& a = placed_[sweep_[i]];
+        const Entry& a = entries_[sweep_[i]];
+        const int last = band(a.uy + kBoxSlack);
         for (size_t j = i + 1; j < sweep_.size(); ++j) {
-            const Placed& b = placed_[sweep_[j]];
-            if (b.lowerX - a.upperX > kBoxSlack) break;
-            if (a.body == b.body || !meets(a.category, a.mask, b.category, b.mask)) continue;
-            if (!BoxesMeet(a.lowerX, a.lowerY, a.upperX, a.upperY, b.lowerX, b.lowerY, b.upperX, b.upperY)) continue;
-            if (TouchesShape(a.shape->shape(), Unturned(a.body->glidePosition_), b.shape->shape(),
-                             Unturned(b.body->glidePosition_))) {
-                areaPairs_.push_back({a.collider, b.collider});
+            const Entry& b = entries_[sweep_[j]];
+            if (b.band > last) break;
+            if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas
+            if (!meets(a, b)) continue;
+            if (a.kind != Entry::kGlide && b.kind != Entry::kGlide) {
+                // An area and a shape on a Box2D body: wholly inside, or touching its box.
+                const Entry& e = a.kind == Entry::kArea ? a : b;
+                const Entry& o = a.kind == Entry::kArea ? b : a;
+                Area& area = areas_[e.ref];
+                b2Fixture* f = solverFixtures_[o.ref];
+                if (f->GetBody()->GetType() != b2_dynamicBody) continue;
+                if ((o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) ||
+                    b2TestOverlap(&area.Box(), 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
+                    areaPairs_.push_back({area.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+                }
+                continue;
+            }
+            const Entry& g = a.kind == Entry::kGlide ? a : b;
+            const Entry& o = a.kind == Entry::kGlide ? b : a;
+            const Placed& pg = placed_[g.ref];
+            const b2Transform xg = UnturnedAt(pg.body->glidePosition_);
+            if (o.kind == Entry::kArea) {
+                Area& area = areas_[o.ref];
+                if ((g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) ||
+                    b2TestOverlap(&area.Box(), 0, &pg.shape->shape(), 0, identity, xg)) {
+                    areaPairs_.push_back({area.collider, pg.collider});
+                }
+            } else if (o.kind == Entry::kFixture) {
+                b2Fixture* f = solverFixtures_[o.ref];
+                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
+                    TouchesShape(pg.shape->shape(), xg, *f->GetShape(), f->GetBody()->GetTransform())) {
+                    areaPairs_.push_back({pg.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+                }
+            } else {
+                const Placed& po = placed_[o.ref];
+                if (po.body == pg.body) continue;
+                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
+                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) || TouchesShape(pg.shape->shape(), xg, po.shape->shape(), UnturnedAt(po.body->glidePosition_))) {
+                    areaPairs_.push_back({pg.collider, po.collider});
+                }
             }
         }
     }
+    areas_.clear();
+    solverFixtures_.clear();
 }
 
 void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
@@ -396,8 +425,7 @@ void Physics2D::Dispatch() {
 
 void Physics2D::Step(float dt) {
     SyncBeforeStep();
-    CollectAreaOverlaps();
-    CollectGlideOverlaps();
+    CollectPairsBeforeStep();
     world_->Step(dt, 8, 3);
     Glide(dt);
     SyncAfterStep();
@@ -438,9 +466,11 @@ bool Rigidbody2D::EnsureSimulated() {
     if (!physics_ || gameObject().isTemplate()) return false;
     bool triggersOnly = true;
     for (const auto& component : gameObject().components()) {
-        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && !c->isTrigger) triggersOnly = false;
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->isTrigger) triggersOnly = false;
     }
-    if (!CanGlide() || !triggersOnly || ZAngleDeg(transform()) != 0.0f) return EnsureBody() != nullptr;
+    if (!CanGlide() || !triggersOnly || (!Unturned(transform()) && ZAngleDeg(transform()) != 0.0f)) {
+        return EnsureBody() != nullptr;
+    }
     // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
     const Vector3 p = transform().position();
     gliding_ = true;
@@ -527,7 +557,7 @@ void Rigidbody2D::DestroyBody() {
     // Every collider built on this body drops its fixtures first, including one whose own removal
     // is still pending: the body takes its fixtures with it.
     for (const auto& component : gameObject().components()) {
-        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->builtOn_ == body_) c->DestroyFixture();
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && c->builtOn_ == body_) c->DestroyFixture();
     }
     if (physics_) physics_->world().DestroyBody(body_);
     body_ = nullptr;
@@ -595,7 +625,7 @@ void Rigidbody2D::setPosition(Vector2 p) {
 void Rigidbody2D::SyncFromTransform(bool moved) {
     if (!simulated()) return;
     const Vector3 p = transform().position();
-    const float angle = ZAngleDeg(transform());
+    const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
     if (gliding_ && angle != 0.0f) EnsureBody();  // a gliding body does not turn
     if (body_) {
         body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
@@ -716,7 +746,8 @@ void Rigidbody2D::AfterStep() {
     // What the drawing interpolates over until the next step: the turn the shorter way round, as
     // the angle written from a transform may have come back from Euler angles a full turn away.
     if (interpolate) {
-        const float turn = std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
+        const float turn =
+            stepAngle_ == angle ? 0.0f : std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
         transform().SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn,
                                services().time.fixedStepCount());
     } else {
@@ -775,7 +806,7 @@ bool Collider2D::SyncArea() {
     // without a distance query (the boundary of a field holds every block on it).
     if (!isTrigger || attachedRigidbody()) return false;
     const Transform& t = transform();
-    if (ZAngleDeg(t) != 0.0f) return false;
+    if (!Unturned(t) && ZAngleDeg(t) != 0.0f) return false;
     const Vector3 s3 = t.lossyScale();
     Vector2 centre, half;
     if (!AreaBox({s3.x, s3.y}, centre, half)) return false;
@@ -877,8 +908,21 @@ void Collider2D::AddFixture(b2FixtureDef& fd) {
         if (fd.shape->GetType() == b2Shape::e_circle) {
             g.isCircle = true;
             g.circle = *static_cast<const b2CircleShape*>(fd.shape);
+            g.lower = g.upper = g.circle.m_p;
+            g.radius = g.circle.m_radius;
         } else {
             g.polygon = *static_cast<const b2PolygonShape*>(fd.shape);
+            g.lower = g.upper = g.polygon.m_vertices[0];
+            for (int i = 1; i < g.polygon.m_count; ++i) {
+                g.lower = b2Min(g.lower, g.polygon.m_vertices[i]);
+                g.upper = b2Max(g.upper, g.polygon.m_vertices[i]);
+            }
+            g.radius = g.polygon.m_radius;
+            g.isBox = g.polygon.m_count == 4;
+            for (int i = 0; i < g.polygon.m_count; ++i) {
+                const b2Vec2 v = g.polygon.m_vertices[i];
+                g.isBox = g.isBox && (v.x == g.lower.x || v.x == g.upper.x) && (v.y == g.lower.y || v.y == g.upper.y);
+            }
         }
         g.stamp = physics_->NextGlideStamp();
         glideShapes_.push_back(g);

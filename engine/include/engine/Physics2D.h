@@ -95,18 +95,27 @@ private:
     };
     void SyncBeforeStep();
     void SyncAfterStep();
-    void CollectAreaOverlaps();
-    void CollectGlideOverlaps();
+    /// The pairs the engine finds itself, before the step: gliding shapes with everything, areas
+    /// with the shapes on dynamic bodies.
+    void CollectPairsBeforeStep();
+    void AddArea(Collider2D& area);
     void Glide(float dt);
     void CollectOverlaps(std::vector<Pair>& out);
     void Dispatch();
-    /// A gliding shape where it stands before the step.
+    /// A gliding shape in the sweep before the step.
     struct Placed {
         Collider2D* collider;
         const GlideShape* shape;
         const Rigidbody2D* body;
-        float lowerX, lowerY, upperX, upperY;
+    };
+    /// A box in the sweep: a gliding shape, an area or a fixture on a Box2D body.
+    struct Entry {
+        enum Kind : uint8_t { kGlide, kArea, kFixture };
+        float lx, ly, ux, uy;
         uint16_t category, mask;
+        Kind kind;
+        uint32_t ref;  // into placed_, areas_ or solverFixtures_
+        int band = 0;
     };
     Scene* scene_;
     std::unique_ptr<b2World> world_;
@@ -116,7 +125,11 @@ private:
     std::vector<Pair> current_;
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     std::vector<Placed> placed_;
-    std::vector<uint32_t> sweep_;
+    std::vector<Entry> entries_;
+    struct Area;
+    std::vector<Area> areas_;
+    std::vector<b2Fixture*> solverFixtures_;
+    std::vector<uint32_t> sweep_, bandStart_, bandFill_;
     uint64_t serial_ = 0;
     uint64_t glideStamp_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
@@ -213,6 +226,8 @@ private:
 
 class Collider2D : public Component {
 public:
+    using ComponentTypeOwner = Collider2D;
+    static constexpr ComponentType kComponentType{&Component::kComponentType};
     Collider2D();
     Collider2D(const Collider2D& o);
     ~Collider2D() override;
