@@ -461,8 +461,7 @@ bool Rigidbody2D::CanGlide() const {
            s.angularVelocity == 0.0f && s.mass <= 0.0f && (s.constraints & RigidbodyConstraints2D::FreezePosition) == 0;
 }
 
-bool Rigidbody2D::EnsureSimulated() {
-    if (body_ || gliding_) return true;
+bool Rigidbody2D::MakeSimulated() {
     if (!physics_ || gameObject().isTemplate()) return false;
     bool triggersOnly = true;
     for (const auto& component : gameObject().components()) {

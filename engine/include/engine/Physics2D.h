@@ -175,7 +175,7 @@ public:
     /// In the simulation, gliding or on Box2D.
     bool simulated() const { return body_ || gliding_; }
     /// Makes the body, gliding if it can; false if it cannot be made yet (a template, no world).
-    bool EnsureSimulated();
+    bool EnsureSimulated() { return body_ || gliding_ || MakeSimulated(); }
     /// Makes the Box2D body, handing a gliding body over to Box2D.
     b2Body* EnsureBody();
     void DestroyBody();
@@ -201,6 +201,7 @@ private:
     } settings_;
     void ApplyMass();
     bool CanGlide() const;
+    bool MakeSimulated();
     /// Mass and centre from the gliding shapes of its colliders, as Box2D sums a body's fixtures.
     void ResetGlideMass();
     Physics2D* physics_ = nullptr;
