@@ -1,9 +1,9 @@
 // Engine benchmarks.
 //   FixedStep/Engine     one physics step of a scene with 60 falling trigger blocks, two figures and
 //                        a field area, through the engine (FixedUpdate, sync, the step, the trigger
-//                        diff and its callbacks); the blocks glide
-//   FixedStep/EngineOnSolver the same with every block handed to Box2D's solver (by a force of
-//                        nothing at its start), as the engine ran them before blocks glided
+//                        diff and its callbacks); blocks and figures glide
+//   FixedStep/EngineOnSolver the same with every body kept on Box2D's solver (allowGlide off), as
+//                        the engine ran them before bodies glided
 //   FixedStep/BareBox2D  the same bodies and shapes on Box2D alone, answering the same question: the
 //                        field area tested as the engine tests one (one QueryAABB, then the shapes not
 //                        wholly inside it), the other touching pairs read from the contact list
@@ -40,12 +40,6 @@ public:
     }
 };
 
-/// Hands its body to Box2D's solver for good: a force of nothing changes no motion.
-class Push : public ComponentOf<Push> {
-public:
-    void Start() override { GetComponent<Rigidbody2D>()->AddForce({0, 0}); }
-};
-
 /// Counts contacts, as a figure's contact handler would look at each one.
 class Touches : public ComponentOf<Touches> {
 public:
@@ -66,6 +60,7 @@ void BuildStepScene(Scene& s, bool onSolver) {
         GameObject& f = s.CreateObject(name);
         f.transform().setPosition({x, 3.5f, 0});
         auto& b = f.AddComponent<Rigidbody2D>();
+        b.allowGlide = !onSolver;
         b.setGravityScale(g);
         b.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);
         f.AddComponent<CircleCollider2D>().radius = 0.4f;
@@ -75,12 +70,12 @@ void BuildStepScene(Scene& s, bool onSolver) {
         GameObject& o = s.CreateObject("Block");
         o.transform().setPosition({BlockX(i), BlockY(i), -1});
         auto& b = o.AddComponent<Rigidbody2D>();
+        b.allowGlide = !onSolver;
         b.setGravityScale(0);
         b.setVelocity({0, -kFall});
         o.AddComponent<BoxCollider2D>().size = {0.8f, 0.6f};
         o.AddComponent<Renderer>();
         o.AddComponent<Wrap>();
-        if (onSolver) o.AddComponent<Push>();
     }
 }
 

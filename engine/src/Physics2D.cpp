@@ -181,14 +181,28 @@ void Physics2D::SyncAfterStep() {
 }
 
 void Physics2D::Glide(float dt) {
-    // Box2D's island step for a body with no gravity, force or damping and no contact to solve:
-    // the velocity is kept (cut to the largest move of a step), the centre of mass moves by
-    // dt x velocity, and the origin is put back from it. The same operations in the same order
-    // give the same floats.
+    // Box2D's island step for a body alone in its island (its contacts are all with triggers):
+    // gravity and the step's force change the velocity, damping scales it, the move is cut to the
+    // largest of a step, the centre of mass moves by dt x velocity and the origin is put back from
+    // it; then the forces are cleared. The same operations in the same order give the same floats.
     const float h = dt;
+    const b2Vec2 gravity = world_->GetGravity();
     for (Rigidbody2D* b : bodies_) {
-        if (!b->gliding_ || !b->glideEnabled_) continue;
+        if (!b->gliding_) continue;
+        if (!b->glideEnabled_) {
+            b->glideForce_ = {};
+            continue;
+        }
         Vector2 v = b->glideVelocity_;
+        const float hm = h * b->glideInvMass_;
+        const float gm = b->settings_.gravityScale * b->glideMass_;
+        v.x += hm * (gm * gravity.x + b->glideForce_.x);
+        v.y += hm * (gm * gravity.y + b->glideForce_.y);
+        const float damping = 1.0f / (1.0f + h * b->settings_.linearDamping);
+        v.x *= damping;
+        v.y *= damping;
+        b->glideForce_ = {};
+        b->glideVelocity_ = v;
         const float tx = h * v.x, ty = h * v.y;
         const float reach = tx * tx + ty * ty;
         if (reach > b2_maxTranslationSquared) {
@@ -434,8 +448,9 @@ void Physics2D::Step(float dt) {
 
 // ---------------- Rigidbody2D ----------------
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o) : ComponentOf(o), interpolate(o.interpolate), settings_(o.settings_) {
-    if (o.body_) {
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
+    : ComponentOf(o), interpolate(o.interpolate), allowGlide(o.allowGlide), settings_(o.settings_) {
+    if (o.simulated()) {
         settings_.velocity = o.velocity();
         settings_.angularVelocity = o.angularVelocity();
     }
@@ -456,9 +471,14 @@ void Rigidbody2D::OnDestroy() {
 }
 
 bool Rigidbody2D::CanGlide() const {
-    const Settings& s = settings_;
-    return !onSolver_ && s.type == BodyType2D::Dynamic && s.gravityScale == 0.0f && s.linearDamping == 0.0f &&
-           s.angularVelocity == 0.0f && s.mass <= 0.0f && (s.constraints & RigidbodyConstraints2D::FreezePosition) == 0;
+    return allowGlide && !onSolver_ && settings_.type == BodyType2D::Dynamic && settings_.angularVelocity == 0.0f;
+}
+
+bool Rigidbody2D::RoundOnly() const {
+    for (const auto& component : gameObject().components()) {
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->Round()) return false;
+    }
+    return true;
 }
 
 bool Rigidbody2D::MakeSimulated() {
@@ -467,9 +487,8 @@ bool Rigidbody2D::MakeSimulated() {
     for (const auto& component : gameObject().components()) {
         if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->isTrigger) triggersOnly = false;
     }
-    if (!CanGlide() || !triggersOnly || (!Unturned(transform()) && ZAngleDeg(transform()) != 0.0f)) {
-        return EnsureBody() != nullptr;
-    }
+    const float turn = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+    if (!CanGlide() || !triggersOnly || (turn != 0.0f && !RoundOnly())) return EnsureBody() != nullptr;
     // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
     const Vector3 p = transform().position();
     gliding_ = true;
@@ -478,13 +497,16 @@ bool Rigidbody2D::MakeSimulated() {
     glideCentre_ = glidePosition_;
     glideLocalCentre_ = {};
     glideVelocity_ = settings_.velocity;
+    glideForce_ = {};
+    glideAngle_ = turn * kDeg2Rad;
     glideMass_ = 0.0f;
+    glideInvMass_ = 0.0f;
     stepPosition_ = glidePosition_;
-    stepAngle_ = 0.0f;
+    stepAngle_ = glideAngle_;
     return true;
 }
 
-void Rigidbody2D::ResetGlideMass() {
+void Rigidbody2D::ResetGlideMass(bool withSetMass) {
     // What b2Body::ResetMassData does: the fixtures' masses at density 1 summed newest first,
     // the centre weighted by them, then put where the origin stands now.
     std::vector<const GlideShape*> shapes;
@@ -500,8 +522,20 @@ void Rigidbody2D::ResetGlideMass() {
         mass += md.mass;
         centre += md.mass * md.center;
     }
-    if (mass > 0.0f) centre *= 1.0f / mass;
+    float invMass = 0.0f;
+    if (mass > 0.0f) {
+        invMass = 1.0f / mass;
+        centre *= invMass;
+    }
+    // A mass given to the body replaces the shapes' (Box2D's SetMassData, as ApplyMass calls it
+    // after every rebuild); a body that turns only has circles about its origin, so its centre of
+    // mass is its origin whatever its turn.
+    if (withSetMass && settings_.mass > 0.0f) {
+        mass = settings_.mass;
+        invMass = 1.0f / mass;
+    }
     glideMass_ = mass;
+    glideInvMass_ = invMass;
     glideLocalCentre_ = V(centre);
     glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
 }
@@ -521,7 +555,7 @@ b2Body* Rigidbody2D::EnsureBody() {
         // Handed over where it glides now, with its shapes, so that a force asked for now meets
         // the body's mass.
         def.position = V(glidePosition_);
-        def.angle = 0.0f;
+        def.angle = glideAngle_;
         def.linearVelocity = V(glideVelocity_);
         rebuild = glideColliders_;
         while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
@@ -546,6 +580,8 @@ b2Body* Rigidbody2D::EnsureBody() {
         stepAngle_ = def.angle;
     }
     for (Collider2D* c : rebuild) c->Sync();
+    if (wasGliding && (glideForce_.x != 0.0f || glideForce_.y != 0.0f)) body_->ApplyForceToCenter(V(glideForce_), true);
+    glideForce_ = {};
     return body_;
 }
 
@@ -607,7 +643,7 @@ void Rigidbody2D::setPosition(Vector2 p) {
         transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
         return;
     }
-    float angle = 0.0f;
+    float angle = glideAngle_;
     if (body_) {
         body_->SetTransform(V(p), body_->GetAngle());
         angle = body_->GetAngle();
@@ -625,11 +661,12 @@ void Rigidbody2D::SyncFromTransform(bool moved) {
     if (!simulated()) return;
     const Vector3 p = transform().position();
     const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
-    if (gliding_ && angle != 0.0f) EnsureBody();  // a gliding body does not turn
+    if (gliding_ && angle != 0.0f && !RoundOnly()) EnsureBody();  // only round bodies turn as they glide
     if (body_) {
         body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
     } else {
         // As b2Body::SetTransform: the centre of mass follows the origin.
+        glideAngle_ = angle * kDeg2Rad;
         glidePosition_ = {p.x, p.y};
         glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
     }
@@ -640,7 +677,7 @@ void Rigidbody2D::SyncFromTransform(bool moved) {
 
 float Rigidbody2D::rotation() const {
     if (body_) return body_->GetAngle() * kRad2Deg;
-    return gliding_ ? 0.0f : ZAngleDeg(transform());
+    return gliding_ ? glideAngle_ * kRad2Deg : ZAngleDeg(transform());
 }
 
 float Rigidbody2D::gravityScale() const { return body_ ? body_->GetGravityScale() : settings_.gravityScale; }
@@ -652,8 +689,16 @@ void Rigidbody2D::setGravityScale(float g) {
 }
 
 void Rigidbody2D::setConstraints(unsigned c) {
+    const unsigned before = settings_.constraints;
     settings_.constraints = c;
-    if (gliding_ && !CanGlide()) EnsureBody();
+    if (gliding_) {
+        // As b2Body::SetFixedRotation: a change of the flag sums the mass from the shapes again.
+        if ((before ^ c) & RigidbodyConstraints2D::FreezeRotation) ResetGlideMass(false);
+        frozenPosition_ = glidePosition_;
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        return;
+    }
     if (body_) {
         body_->SetFixedRotation((c & RigidbodyConstraints2D::FreezeRotation) != 0);
         const b2Vec2 p = body_->GetPosition();
@@ -673,7 +718,12 @@ float Rigidbody2D::mass() const {
 
 void Rigidbody2D::setMass(float m) {
     settings_.mass = m;
-    if (gliding_ && !CanGlide()) EnsureBody();
+    if (gliding_ && m > 0.0f) {
+        // As b2Body::SetMassData: the centre of mass is put back where the origin stands.
+        glideMass_ = m;
+        glideInvMass_ = 1.0f / m;
+        glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+    }
     ApplyMass();
 }
 
@@ -694,8 +744,19 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    b2Body* b = EnsureBody();
-    if (!b) return;
+    if (!EnsureSimulated()) return;
+    if (gliding_) {
+        // b2Body::ApplyForceToCenter and ApplyLinearImpulseToCenter.
+        if (mode == ForceMode2D::Force) {
+            glideForce_.x += force.x;
+            glideForce_.y += force.y;
+        } else {
+            glideVelocity_.x += glideInvMass_ * force.x;
+            glideVelocity_.y += glideInvMass_ * force.y;
+        }
+        return;
+    }
+    b2Body* b = body_;
     if (mode == ForceMode2D::Force) {
         b->ApplyForceToCenter(V(force), true);
     } else {
@@ -705,7 +766,12 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 
 void Rigidbody2D::BeforeStep() {
     if (!body_) {
-        angleBeforeStep_ = 0.0f;
+        angleBeforeStep_ = glideAngle_;
+        const unsigned c = settings_.constraints;
+        if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
+        frozenPosition_ = glidePosition_;
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
         return;
     }
     angleBeforeStep_ = body_->GetAngle();
@@ -733,10 +799,19 @@ void Rigidbody2D::AfterStep() {
         if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
         if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
         body_->SetLinearVelocity(v);
+    } else if (!body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
+        if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
+        if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
+        if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
+            glidePosition_ = V(p);
+            glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+        }
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
-    const float angle = body_ ? body_->GetAngle() : 0.0f;
+    const float angle = body_ ? body_->GetAngle() : glideAngle_;
     if (angle == angleBeforeStep_ && !transform().parent()) {
         transform().SetPositionFromPhysics({p.x, p.y});
     } else {
@@ -833,8 +908,8 @@ void Collider2D::Sync() {
     }
     b2Body* target = nullptr;
     if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
-        // A solid shape is Box2D's to solve.
-        if (rb->gliding_ && !isTrigger) rb->EnsureBody();
+        // A solid shape is Box2D's to solve, and a turned body glides only on circles about its origin.
+        if (rb->gliding_ && (!isTrigger || (rb->glideAngle_ != 0.0f && !Round()))) rb->EnsureBody();
         rb->EnsureSimulated();
         target = rb->body_;
         DropStaticBody();

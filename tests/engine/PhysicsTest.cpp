@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -380,10 +382,22 @@ TEST(OverlapTest, BoxesAndSpheres) {
 
 namespace {
 
-/// Keeps its body on Box2D's solver: a force of nothing every step changes no motion.
-class Push : public ComponentOf<Push> {
+/// Swings a figure as a player would: a push across now and then, a hold, a lean that follows
+/// the velocity, and the figure put back at the field's edge when it passes it.
+class Swing : public ComponentOf<Swing> {
 public:
-    void FixedUpdate() override { GetComponent<Rigidbody2D>()->AddForce({0, 0}); }
+    int steps = 0;
+    void FixedUpdate() override {
+        auto* body = GetComponent<Rigidbody2D>();
+        ++steps;
+        if (steps % 37 == 5) body->AddForce({-60.0f, 0});
+        if (steps % 53 > 40) body->AddForce({-5.0f, 0});
+        if (steps % 71 == 9) body->AddForce({0.4f, 0}, ForceMode2D::Impulse);
+        if (body->position().x > 2.4f) body->setPosition({2.4f, body->position().y});
+        if (body->position().x < -2.4f) body->setPosition({-2.4f, body->position().y});
+        transform().setEulerAngles({0, 0, body->velocity().x * 1.7f});
+        if (steps == 120) body->setConstraints(RigidbodyConstraints2D::FreezeAll);
+    }
 };
 
 /// One set of blocks of every shape (some off their centres) falling and drifting through an area
@@ -406,7 +420,9 @@ void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std:
         o.setLayer(layer);
         o.transform().setPosition(k.at);
         o.transform().setLocalScale({1.3f, 0.7f, 1});
-        o.AddComponent<Rigidbody2D>().setGravityScale(0);
+        auto& body = o.AddComponent<Rigidbody2D>();
+        body.setGravityScale(0);
+        body.allowGlide = !solved;
         const std::string name = k.name;
         if (name == "Offset") {
             auto& c = o.AddComponent<BoxCollider2D>();
@@ -421,22 +437,36 @@ void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std:
         }
         o.AddComponent<Launch>().velocity = k.velocity;
         o.AddComponent<TriggerLog>().out = &log;
-        if (solved) o.AddComponent<Push>();
     }
     GameObject& figure = s.CreateObject(set + "Figure");
     figure.setLayer(layer);
     figure.transform().setPosition({-2.0f, -1.0f, 0});
+    figure.transform().setLocalScale({0.7f, 0.7f, 0.7f});
     auto& body = figure.AddComponent<Rigidbody2D>();
+    body.allowGlide = !solved;
     body.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);
-    figure.AddComponent<CircleCollider2D>().radius = 0.4f;
+    body.setMass(1.0f);
+    figure.AddComponent<CircleCollider2D>().radius = 0.5f;
+    figure.AddComponent<Swing>();
+    // A second figure with no mass of its own and some damping, pulled the other way.
+    GameObject& other = s.CreateObject(set + "Other");
+    other.setLayer(layer);
+    other.transform().setPosition({1.5f, 0.5f, 0});
+    auto& otherBody = other.AddComponent<Rigidbody2D>();
+    otherBody.allowGlide = !solved;
+    otherBody.setGravityScale(-0.7f);
+    otherBody.setLinearDamping(0.3f);
+    other.AddComponent<CircleCollider2D>().radius = 0.4f;
 }
+
+const char* const kSetParts[] = {"Box", "Offset", "Wedge", "Ball", "Fast", "Figure", "Other"};
 
 }  // namespace
 
-TEST_F(PhysicsTest, GlidingBlocksMoveAndMeetExactlyAsBox2DSolvesThem) {
+TEST_F(PhysicsTest, GlidingBodiesMoveAndMeetExactlyAsBox2DSolvesThem) {
     std::vector<std::string> glided, solved;
     LoadTestScene(runner, [&](Scene& s) {
-        s.physics2D().setGravity({3, 0});
+        s.physics2D().setGravity({3, -0.5f});
         s.physics2D().IgnoreLayerCollision(1, 2);
         GameObject& area = s.CreateObject("Area");
         area.transform().setPosition({0.2f, 0.3f, 0});
@@ -444,21 +474,26 @@ TEST_F(PhysicsTest, GlidingBlocksMoveAndMeetExactlyAsBox2DSolvesThem) {
         MakeBlockSet(s, "G", 1, false, glided);
         MakeBlockSet(s, "S", 2, true, solved);
     });
-    for (int frame = 0; frame < 150; ++frame) {
+    float leaned = 0.0f;
+    for (int frame = 0; frame < 200; ++frame) {
         runner.Frame();
-        for (const char* k : {"Box", "Offset", "Wedge", "Ball", "Fast"}) {
+        leaned = std::max(leaned, std::abs(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->rotation()));
+        for (const char* k : kSetParts) {
             const Rigidbody2D* g = runner.Find(std::string("G") + k)->GetComponent<Rigidbody2D>();
             const Rigidbody2D* b = runner.Find(std::string("S") + k)->GetComponent<Rigidbody2D>();
             ASSERT_EQ(g->position().x, b->position().x) << k << " at frame " << frame;
             ASSERT_EQ(g->position().y, b->position().y) << k << " at frame " << frame;
+            ASSERT_EQ(g->velocity().x, b->velocity().x) << k << " at frame " << frame;
             ASSERT_EQ(g->velocity().y, b->velocity().y) << k << " at frame " << frame;
+            ASSERT_EQ(g->rotation(), b->rotation()) << k << " at frame " << frame;
+            ASSERT_EQ(g->mass(), b->mass()) << k;
         }
     }
-    for (const char* k : {"Box", "Offset", "Wedge", "Ball", "Fast"}) {
+    for (const char* k : kSetParts) {
         EXPECT_TRUE(runner.Find(std::string("G") + k)->GetComponent<Rigidbody2D>()->gliding()) << k;
         EXPECT_FALSE(runner.Find(std::string("S") + k)->GetComponent<Rigidbody2D>()->gliding()) << k;
     }
-    // Each set saw its area, its figure and its own blocks at the same steps.
+    // Each set saw its area, its figures and its own blocks at the same steps.
     for (std::string& line : solved) {
         for (size_t at = line.find('S'); at != std::string::npos; at = line.find('S', at + 1)) {
             if (at == 0 || line[at - 1] == ':') line[at] = 'G';
@@ -468,26 +503,31 @@ TEST_F(PhysicsTest, GlidingBlocksMoveAndMeetExactlyAsBox2DSolvesThem) {
     EXPECT_GT(Count(glided, "GBox enter:Area"), 0);
     EXPECT_GT(Count(glided, "GBox exit:Area"), 0);
     EXPECT_GT(Count(glided, "GOffset enter:GFigure") + Count(glided, "GWedge enter:GFigure") +
-                  Count(glided, "GBall enter:GFigure"),
+                  Count(glided, "GBall enter:GFigure") + Count(glided, "GBox enter:GFigure"),
               0);
     EXPECT_GT(Count(glided, "GBall enter:GWedge") + Count(glided, "GBox enter:GOffset") +
                   Count(glided, "GWedge enter:GOffset") + Count(glided, "GBox enter:GWedge"),
               0);
+    EXPECT_GT(leaned, 1.0f);
+    EXPECT_EQ(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->velocity().x, 0.0f) << "frozen";
 }
 
-TEST_F(PhysicsTest, AGlidingBlockAskedForMoreIsHandedToBox2DWhereItStands) {
+TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItStands) {
     struct Ask {
         const char* what;
         std::function<void(Rigidbody2D&)> ask;
-        float expectedVelocityX;  // after one more second
+        bool glides;  // afterwards
+        float velocityX;  // one second later
     };
     const std::vector<Ask> asks{
-        {"force", [](Rigidbody2D& b) { b.AddForce({2, 0}); }, 2.0f * 0.02f / 0.25f},
-        {"impulse", [](Rigidbody2D& b) { b.AddForce({0.5f, 0}, ForceMode2D::Impulse); }, 0.5f / 0.25f},
-        {"gravity", [](Rigidbody2D& b) { b.setGravityScale(1); }, 4.0f},
-        {"damping", [](Rigidbody2D& b) { b.setLinearDamping(100); }, 0.0f},
-        {"turn", [](Rigidbody2D& b) { b.setAngularVelocity(90); }, 0.0f},
-        {"solid", [](Rigidbody2D& b) { b.GetComponent<BoxCollider2D>()->isTrigger = false; }, 0.0f},
+        {"force", [](Rigidbody2D& b) { b.AddForce({2, 0}); }, true, 2.0f * 0.02f / 0.25f},
+        {"impulse", [](Rigidbody2D& b) { b.AddForce({0.5f, 0}, ForceMode2D::Impulse); }, true, 0.5f / 0.25f},
+        {"gravity", [](Rigidbody2D& b) { b.setGravityScale(1); }, true, 4.0f},
+        {"mass", [](Rigidbody2D& b) { b.setMass(2); b.AddForce({2, 0}); }, true, 2.0f * 0.02f / 2.0f},
+        {"spin", [](Rigidbody2D& b) { b.setAngularVelocity(90); }, false, 0.0f},
+        {"turn", [](Rigidbody2D& b) { b.transform().setEulerAngles({0, 0, 30}); }, false, 0.0f},
+        {"solid", [](Rigidbody2D& b) { b.GetComponent<BoxCollider2D>()->isTrigger = false; }, false, 0.0f},
+        {"kinematic", [](Rigidbody2D& b) { b.setBodyType(BodyType2D::Kinematic); }, false, 0.0f},
     };
     for (const Ask& a : asks) {
         HeadlessRunner r;
@@ -504,13 +544,14 @@ TEST_F(PhysicsTest, AGlidingBlockAskedForMoreIsHandedToBox2DWhereItStands) {
         a.ask(*body);
         EXPECT_EQ(body->position().y, before.y) << a.what;
         r.Seconds(1.0);
-        EXPECT_FALSE(body->gliding()) << a.what;
-        EXPECT_NEAR(body->velocity().x, a.expectedVelocityX, 1e-4f) << a.what;
-        if (std::string(a.what) == "turn") {
+        EXPECT_EQ(body->gliding(), a.glides) << a.what;
+        EXPECT_NEAR(body->velocity().x, a.velocityX, 1e-4f) << a.what;
+        EXPECT_LT(body->position().y, before.y - 0.9f) << a.what;
+        if (std::string(a.what) == "spin") {
             EXPECT_NEAR(body->rotation(), 90.0f, 2.0f);
         }
-        if (std::string(a.what) != "damping") {
-            EXPECT_LT(body->position().y, before.y - 0.9f) << a.what;
+        if (std::string(a.what) == "turn") {
+            EXPECT_NEAR(body->rotation(), 30.0f, 1e-3f);
         }
     }
 }

@@ -5,11 +5,13 @@
 // creation order, so callbacks arrive in the same order on every run. A collider that is
 // destroyed while overlapping ends its pairs silently; one that is hidden sends exit to the other side.
 //
-// A trigger-only dynamic body that nothing pushes or turns (no gravity, no damping, no force, no
-// turn, nothing frozen) glides: the engine moves it as Box2D would, step for step to the last bit,
-// and tests its shapes against the rest itself, so the many blocks of a field cost a few
-// multiplications each instead of a place in Box2D's solver and broad phase. Asking anything more of
-// such a body (a force, a gravity scale, a turn...) hands it to Box2D from then on.
+// A dynamic body whose shapes are all triggers and that does not spin glides: nothing can push it
+// but gravity and the forces it is given, so the engine moves it as Box2D would, step for step to
+// the last bit, and tests its shapes against the rest itself. The blocks and figures of a field
+// then cost a few multiplications each instead of a place in Box2D's solver and broad phase. A
+// gliding body is turned only when all its shapes are circles about its origin (for which a turn
+// changes nothing); asking it to spin, to turn otherwise or to collide solidly hands it to Box2D
+// from then on.
 
 #include <array>
 #include <cstdint>
@@ -165,6 +167,8 @@ public:
     /// Drawn between its last two physics steps (on by default; see Transform.h). Off: drawn
     /// where the last step left it. Only the picture depends on it, never the simulation.
     bool interpolate = true;
+    /// May glide (see the note at the top); off: always solved by Box2D, to the same result.
+    bool allowGlide = true;
 
     /// Moved by the engine rather than solved by Box2D (see the note at the top).
     bool gliding() const { return gliding_; }
@@ -202,8 +206,10 @@ private:
     void ApplyMass();
     bool CanGlide() const;
     bool MakeSimulated();
+    /// Every collider on the object is a circle about its origin: a turn moves none of its shapes.
+    bool RoundOnly() const;
     /// Mass and centre from the gliding shapes of its colliders, as Box2D sums a body's fixtures.
-    void ResetGlideMass();
+    void ResetGlideMass(bool withSetMass = true);
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     bool gliding_ = false;
@@ -215,7 +221,10 @@ private:
     Vector2 glideCentre_{};
     Vector2 glideLocalCentre_{};
     Vector2 glideVelocity_{};
+    Vector2 glideForce_{};  // summed until the next step
+    float glideAngle_ = 0.0f;  // radians
     float glideMass_ = 0.0f;
+    float glideInvMass_ = 0.0f;
     std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
     Vector2 frozenPosition_{};
     float angleBeforeStep_ = 0.0f;  // radians
@@ -254,6 +263,8 @@ protected:
     virtual void BuildShape(Vector2 scale) = 0;
     /// An axis-aligned box shape gives its centre (from the object's origin) and half size.
     virtual bool AreaBox(Vector2, Vector2&, Vector2&) const { return false; }
+    /// A circle about the object's origin.
+    virtual bool Round() const { return false; }
     void AddPolygon(const std::vector<Vector2>& pts);
     /// Adds a shape as a fixture of the body being built on, with this collider's trigger flag,
     /// layer and identity; or to the collider's gliding shapes when its body glides.
@@ -299,6 +310,7 @@ public:
 
 protected:
     void BuildShape(Vector2 scale) override;
+    bool Round() const override { return offset.x == 0.0f && offset.y == 0.0f; }
 };
 
 /// A convex polygon (split into convex pieces by fan when it has more than eight points).
