@@ -242,8 +242,10 @@ void Physics2D::AddArea(Collider2D& a) {
     constexpr float r = b2_polygonRadius;
     const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
     entries_.push_back({lo.x - r, lo.y - r, hi.x + r, hi.y + r, static_cast<uint16_t>(1u << a.builtLayer_),
-                        LayerMask(a.builtLayer_), Entry::kArea, static_cast<uint32_t>(areas_.size())});
-    Area& area = areas_.emplace_back();
+                        LayerMask(a.builtLayer_), Entry::kArea, static_cast<uint32_t>(areaCount_)});
+    // The list keeps its entries from step to step; only their fields are set again.
+    if (areaCount_ == areas_.size()) areas_.emplace_back();
+    Area& area = areas_[areaCount_++];
     area.collider = &a;
     area.lo = lo;
     area.hi = hi;
@@ -252,6 +254,7 @@ void Physics2D::AddArea(Collider2D& a) {
 
 void Physics2D::CollectPairsBeforeStep() {
     areaPairs_.clear();
+    areaCount_ = 0;
     // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
     // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
     // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
@@ -321,6 +324,7 @@ void Physics2D::CollectPairsBeforeStep() {
     bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
     for (Entry& e : entries_) {
         e.band = band(e.ly);
+        e.lastBand = band(e.uy + kBoxSlack);
         ++bandStart_[static_cast<size_t>(e.band) + 1];
     }
     for (int i = 0; i < bands; ++i) bandStart_[static_cast<size_t>(i) + 1] += bandStart_[static_cast<size_t>(i)];
@@ -338,7 +342,7 @@ void Physics2D::CollectPairsBeforeStep() {
     identity.SetIdentity();
     for (size_t i = 0; i < sweep_.size(); ++i) {
         const Entry& a = entries_[sweep_[i]];
-        const int last = band(a.uy + kBoxSlack);
+        const int last = a.lastBand;
         for (size_t j = i + 1; j < sweep_.size(); ++j) {
             const Entry& b = entries_[sweep_[j]];
             if (b.band > last) break;
@@ -383,7 +387,7 @@ void Physics2D::CollectPairsBeforeStep() {
             }
         }
     }
-    areas_.clear();
+    areaCount_ = 0;
     solverFixtures_.clear();
 }
 

@@ -117,7 +117,8 @@ private:
         uint16_t category, mask;
         Kind kind;
         uint32_t ref;  // into placed_, areas_ or solverFixtures_
-        int band = 0;
+        int band = 0;      // of its lower edge
+        int lastBand = 0;  // of its upper edge: the last band it can meet
     };
     Scene* scene_;
     std::unique_ptr<b2World> world_;
@@ -129,7 +130,8 @@ private:
     std::vector<Placed> placed_;
     std::vector<Entry> entries_;
     struct Area;
-    std::vector<Area> areas_;
+    std::vector<Area> areas_;  // the first areaCount_ are this step's
+    size_t areaCount_ = 0;
     std::vector<b2Fixture*> solverFixtures_;
     std::vector<uint32_t> sweep_, bandStart_, bandFill_;
     uint64_t serial_ = 0;
