@@ -9,7 +9,7 @@
 //                        wholly inside it), the other touching pairs read from the contact list
 //   Instantiate39        copies of 39 block templates made and removed again, as one level spawns
 // Counter "pairs": overlapping pairs after a step, the same on every side. The program prints the
-// engine-to-Box2D ratios after the table.
+// engine-to-Box2D ratios after the table (of the medians with --benchmark_repetitions).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -219,7 +219,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs) {
+            // With repetitions, the median stands for the benchmark.
+            std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name != "median") continue;
+                name.resize(name.size() - std::string("_median").size());
+            }
+            ns[name] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
