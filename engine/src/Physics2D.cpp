@@ -318,7 +318,8 @@ void Physics2D::CollectPairsBeforeStep() {
     const float scale = span > 0.0f ? static_cast<float>(kMaxBands - 1) / span : 0.0f;
     auto band = [&](float y) {
         const float at = (y - bottom) * scale;
-        return at <= 0.0f ? 0 : at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);  // NaN: 0
+        if (!(at > 0.0f)) return 0;  // below the bottom, or not a number
+        return at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);
     };
     const int bands = band(top) + 1;
     bandStart_.assign(static_cast<size_t>(bands) + 1, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -554,4 +555,24 @@ TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItS
             EXPECT_NEAR(body->rotation(), 30.0f, 1e-3f);
         }
     }
+}
+
+TEST_F(PhysicsTest, AnEndlessAreaMeetsEveryGlidingBlockAndTheOthersStillMeetTheirs) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& all = s.CreateObject("All");
+        all.AddComponent<BoxCollider2D>().size = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+        all.AddComponent<TriggerLog>().out = &log;
+        GameObject& area = s.CreateObject("Area");
+        area.AddComponent<BoxCollider2D>().size = {4, 2};
+        area.AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Block", {0, 5, 0}, {0, -5});
+        MakeBlock(s, "Far", {30, 5, 0}, {0, -5});
+    });
+    runner.Seconds(3.0);
+    EXPECT_EQ(Count(log, "All enter:Block"), 1);
+    EXPECT_EQ(Count(log, "All enter:Far"), 1);
+    EXPECT_EQ(Count(log, "All exit:Block"), 0);
+    EXPECT_EQ(Count(log, "Area enter:Block"), 1);
+    EXPECT_EQ(Count(log, "Area exit:Block"), 1);
+    EXPECT_EQ(Count(log, "Area enter:Far"), 0);
 }
