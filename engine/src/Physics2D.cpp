@@ -907,17 +907,18 @@ void Collider2D::Sync() {
         DropGlideShapes();
         return;
     }
-    if (SyncArea()) {
+    Rigidbody2D* rb = attachedRigidbody();
+    if (!rb && SyncArea()) {
         DropGlideShapes();
         return;
     }
     b2Body* target = nullptr;
-    if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
+    if (rb && rb->hasStarted()) {
         // A solid shape is Box2D's to solve, and a turned body glides only on circles about its origin.
         if (rb->gliding_ && (!isTrigger || (rb->glideAngle_ != 0.0f && !Round()))) rb->EnsureBody();
         rb->EnsureSimulated();
         target = rb->body_;
-        DropStaticBody();
+        if (staticBody_) DropStaticBody();
         if (rb->gliding_) {
             SyncGlide(*rb);
             return;
@@ -926,7 +927,7 @@ void Collider2D::Sync() {
     DropGlideShapes();
     if (!target) {
         const Vector3 p = transform().position();
-        const float angle = ZAngleDeg(transform());
+        const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
         if (!staticBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -957,7 +958,7 @@ void Collider2D::Sync() {
 }
 
 void Collider2D::SyncGlide(Rigidbody2D& body) {
-    DestroyFixture();
+    if (builtOn_ || !fixtures_.empty()) DestroyFixture();
     const Vector3 s3 = transform().lossyScale();
     const Vector2 scale{s3.x, s3.y};
     if (builtLayer_ != gameObject().layer()) ApplyLayer();
