@@ -1,9 +1,15 @@
 // Engine benchmarks.
-//   FixedStep/Engine   one physics step of a scene with 60 moving trigger blocks, two figures and a
-//                      field area, through the engine (FixedUpdate, sync, Box2D, trigger diff)
-//   FixedStep/BareBox2D the same bodies stepped by Box2D alone
-//   Instantiate39      copies of 39 block templates made and removed again, as one level spawns
-// The program prints the engine-to-Box2D ratio after the table.
+//   FixedStep/Engine     one physics step of a scene with 60 falling trigger blocks, two figures and
+//                        a field area, through the engine (FixedUpdate, sync, the step, the trigger
+//                        diff and its callbacks); blocks and figures glide
+//   FixedStep/EngineOnSolver the same with every body kept on Box2D's solver (allowGlide off), as
+//                        the engine ran them before bodies glided
+//   FixedStep/BareBox2D  the same bodies and shapes on Box2D alone, answering the same question: the
+//                        field area tested as the engine tests one (one QueryAABB, then the shapes not
+//                        wholly inside it), the other touching pairs read from the contact list
+//   Instantiate39        copies of 39 block templates made and removed again, as one level spawns
+// Counter "pairs": overlapping pairs after a step, the same on every side. The program prints the
+// engine-to-Box2D ratios after the table (of the medians with --benchmark_repetitions).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -45,7 +51,7 @@ public:
 float BlockX(int i) { return 0.5f + static_cast<float>(i % 10); }
 float BlockY(int i) { return 2.0f + static_cast<float>(i / 10) * 12.0f + static_cast<float>(i % 3); }
 
-void BuildStepScene(Scene& s) {
+void BuildStepScene(Scene& s, bool onSolver) {
     s.physics2D().setGravity({20, 0});
     GameObject& field = s.CreateObject("Boundary");
     field.transform().setPosition({5, 30, 0});
@@ -54,6 +60,7 @@ void BuildStepScene(Scene& s) {
         GameObject& f = s.CreateObject(name);
         f.transform().setPosition({x, 3.5f, 0});
         auto& b = f.AddComponent<Rigidbody2D>();
+        b.allowGlide = !onSolver;
         b.setGravityScale(g);
         b.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);
         f.AddComponent<CircleCollider2D>().radius = 0.4f;
@@ -63,6 +70,7 @@ void BuildStepScene(Scene& s) {
         GameObject& o = s.CreateObject("Block");
         o.transform().setPosition({BlockX(i), BlockY(i), -1});
         auto& b = o.AddComponent<Rigidbody2D>();
+        b.allowGlide = !onSolver;
         b.setGravityScale(0);
         b.setVelocity({0, -kFall});
         o.AddComponent<BoxCollider2D>().size = {0.8f, 0.6f};
@@ -71,23 +79,55 @@ void BuildStepScene(Scene& s) {
     }
 }
 
-void BM_FixedStepEngine(benchmark::State& state) {
+void FixedStepEngine(benchmark::State& state, bool onSolver) {
     Log::SetConsole(false);
     HeadlessRunner runner;
-    runner.engine().RegisterScene("Step", BuildStepScene);
+    runner.engine().RegisterScene("Step", [onSolver](Scene& s) { BuildStepScene(s, onSolver); });
     runner.Load("Step");
     runner.Seconds(1.0);  // every body made and moving
     Scene& scene = runner.scene();
     Time& time = runner.services().time;
+    double pairs = 0;
     for (auto _ : state) {
         time.AdvanceFixed();
         time.SetInFixedStep(true);
         scene.FixedStep();
         time.SetInFixedStep(false);
+        pairs += static_cast<double>(scene.physics2D().overlapCount());
     }
-    benchmark::DoNotOptimize(scene.physics2D().overlapCount());
+    state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
 }
+void BM_FixedStepEngine(benchmark::State& state) { FixedStepEngine(state, false); }
 BENCHMARK(BM_FixedStepEngine)->Name("FixedStep/Engine");
+void BM_FixedStepEngineOnSolver(benchmark::State& state) { FixedStepEngine(state, true); }
+BENCHMARK(BM_FixedStepEngineOnSolver)->Name("FixedStep/EngineOnSolver");
+
+/// The engine's test of a still box area, on Box2D alone: shapes on dynamic bodies found by the
+/// broad phase, taken at once when their box is inside the area, otherwise tested shape to shape.
+class AreaPairs : public b2QueryCallback {
+public:
+    AreaPairs(b2Vec2 lower, b2Vec2 upper, std::vector<std::pair<b2Fixture*, b2Fixture*>>& out)
+        : lower_(lower), upper_(upper), out_(out) {
+        box_.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), 0.5f * (lower + upper), 0.0f);
+    }
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody()->GetType() != b2_dynamicBody) return true;
+        const b2AABB& a = f->GetAABB(0);
+        const bool inside = a.lowerBound.x >= lower_.x && a.lowerBound.y >= lower_.y && a.upperBound.x <= upper_.x &&
+                            a.upperBound.y <= upper_.y;
+        b2Transform identity;
+        identity.SetIdentity();
+        if (inside || b2TestOverlap(&box_, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
+            out_.push_back({nullptr, f});
+        }
+        return true;
+    }
+
+private:
+    b2Vec2 lower_, upper_;
+    b2PolygonShape box_;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& out_;
+};
 
 void BM_FixedStepBareBox2D(benchmark::State& state) {
     b2World world({20, 0});
@@ -106,9 +146,7 @@ void BM_FixedStepBareBox2D(benchmark::State& state) {
         body->CreateFixture(&fd);
         return body;
     };
-    b2PolygonShape area;
-    area.SetAsBox(6, 40);
-    addBody(b2_staticBody, {5, 30}, 0, area);
+    const b2Vec2 areaLower{5 - 6, 30 - 40}, areaUpper{5 + 6, 30 + 40};
     b2CircleShape figure;
     figure.m_radius = 0.4f;
     b2Body* figures[2] = {addBody(b2_dynamicBody, {9, 3.5f}, 1, figure), addBody(b2_dynamicBody, {1, 3.5f}, -1, figure)};
@@ -120,15 +158,27 @@ void BM_FixedStepBareBox2D(benchmark::State& state) {
         b->SetLinearVelocity({0, -kFall});
         blocks.push_back(b);
     }
-    for (int i = 0; i < 50; ++i) world.Step(0.02f, 8, 3);
-    for (auto _ : state) {
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> pairs;
+    auto step = [&] {
+        pairs.clear();
+        AreaPairs query(areaLower, areaUpper, pairs);
+        world.QueryAABB(&query, b2AABB{areaLower, areaUpper});
         world.Step(0.02f, 8, 3);
+        for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+            if (c->IsTouching()) pairs.push_back({c->GetFixtureA(), c->GetFixtureB()});
+        }
         for (b2Body* b : blocks) {
             if (b->GetPosition().y < -5.0f) b->SetTransform({b->GetPosition().x, b->GetPosition().y + 80.0f}, 0);
         }
         for (b2Body* f : figures) f->SetLinearVelocity({f->GetLinearVelocity().x, 0});
+    };
+    for (int i = 0; i < 50; ++i) step();
+    double total = 0;
+    for (auto _ : state) {
+        step();
+        total += static_cast<double>(pairs.size());
     }
-    benchmark::DoNotOptimize(world.GetContactCount());
+    state.counters["pairs"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FixedStepBareBox2D)->Name("FixedStep/BareBox2D");
 
@@ -169,7 +219,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs) {
+            // With repetitions, the median stands for the benchmark.
+            std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name != "median") continue;
+                name.resize(name.size() - std::string("_median").size());
+            }
+            ns[name] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -180,10 +238,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto e = reporter.ns.find("FixedStep/Engine");
     const auto b = reporter.ns.find("FixedStep/BareBox2D");
-    if (e != reporter.ns.end() && b != reporter.ns.end() && b->second > 0) {
-        std::printf("engine step / bare Box2D step (CPU time) = %.2f\n", e->second / b->second);
+    for (const char* name : {"FixedStep/Engine", "FixedStep/EngineOnSolver"}) {
+        const auto e = reporter.ns.find(name);
+        if (e != reporter.ns.end() && b != reporter.ns.end() && b->second > 0) {
+            std::printf("%s step / bare Box2D step (CPU time) = %.2f\n", name, e->second / b->second);
+        }
     }
     benchmark::Shutdown();
     return 0;

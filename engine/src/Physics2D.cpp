@@ -28,6 +28,41 @@ float b2Timer::GetMilliseconds() const { return 0.0f; }
 
 namespace engine {
 
+/// A shape of a gliding body, kept as Box2D would keep it in a fixture.
+struct GlideShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool isCircle = false;
+    uint64_t stamp = 0;  // made after every shape with a smaller stamp
+    // The corners' (or the circle centre's) bounds in the body's frame and the skin around them.
+    b2Vec2 lower{}, upper{};
+    float radius = 0.0f;
+    bool isBox = false;  // a polygon that is its own bounds
+    /// `o` (a box with any skin) lies inside this box's core where its origin stands at `p`: the
+    /// two shapes overlap by more than any rounding, so no shape test is needed.
+    bool Holds(Vector2 p, float lx, float ly, float ux, float uy) const {
+        return isBox && lx >= lower.x + p.x && ly >= lower.y + p.y && ux <= upper.x + p.x && uy <= upper.y + p.y;
+    }
+    const b2Shape& shape() const {
+        return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+    }
+};
+
+/// A still box area in the sweep: its bounds and its box as a Box2D polygon.
+struct Physics2D::Area {
+    Collider2D* collider;
+    Vector2 lo, hi;
+    bool boxMade;
+    b2PolygonShape box;  // made when a shape is first tested against it
+    const b2PolygonShape& Box() {
+        if (!boxMade) {
+            box.SetAsBox(0.5f * (hi.x - lo.x), 0.5f * (hi.y - lo.y), b2Vec2(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y)), 0.0f);
+            boxMade = true;
+        }
+        return box;
+    }
+};
+
 namespace {
 b2Vec2 V(Vector2 v) { return {v.x, v.y}; }
 Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
@@ -50,6 +85,12 @@ void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
             case TriggerKind::Exit: c->OnTriggerExit2D(other); break;
         }
     }
+}
+
+/// No turn at all: what ZAngleDeg reads as 0 without working it out.
+bool Unturned(const Transform& t) {
+    const Quaternion q = t.rotation();
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w > 0.0f;
 }
 
 float ZAngleDeg(const Transform& t) {
@@ -96,6 +137,7 @@ void Physics2D::Register(Collider2D* c) {
 void Physics2D::Unregister(Collider2D* c) {
     std::erase(colliders_, c);
     c->DestroyFixture();
+    c->DropGlideShapes();
     if (c->staticBody_) {
         world_->DestroyBody(c->staticBody_);
         c->staticBody_ = nullptr;
@@ -119,11 +161,13 @@ void Physics2D::Unregister(Rigidbody2D* b) {
 
 void Physics2D::SyncBeforeStep() {
     for (Rigidbody2D* b : bodies_) {
-        if (!b->hasStarted()) continue;
-        b2Body* body = b->EnsureBody();
-        if (!body) continue;
+        if (!b->hasStarted() || !b->EnsureSimulated()) continue;
         const bool want = b->enabled() && b->gameObject().activeInHierarchy();
-        if (body->IsEnabled() != want) body->SetEnabled(want);
+        if (b2Body* body = b->body_) {
+            if (body->IsEnabled() != want) body->SetEnabled(want);
+        } else {
+            b->glideEnabled_ = want;
+        }
         b->BeforeStep();
     }
     for (Collider2D* c : colliders_) {
@@ -133,60 +177,220 @@ void Physics2D::SyncBeforeStep() {
 
 void Physics2D::SyncAfterStep() {
     for (Rigidbody2D* b : bodies_) {
-        if (b->body_ && b->body_->IsEnabled()) b->AfterStep();
+        if (b->body_ ? b->body_->IsEnabled() : b->gliding_ && b->glideEnabled_) b->AfterStep();
+    }
+}
+
+void Physics2D::Glide(float dt) {
+    // Box2D's island step for a body alone in its island (its contacts are all with triggers):
+    // gravity and the step's force change the velocity, damping scales it, the move is cut to the
+    // largest of a step, the centre of mass moves by dt x velocity and the origin is put back from
+    // it; then the forces are cleared. The same operations in the same order give the same floats.
+    const float h = dt;
+    const b2Vec2 gravity = world_->GetGravity();
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->gliding_) continue;
+        if (!b->glideEnabled_) {
+            b->glideForce_ = {};
+            continue;
+        }
+        Vector2 v = b->glideVelocity_;
+        const float hm = h * b->glideInvMass_;
+        const float gm = b->settings_.gravityScale * b->glideMass_;
+        v.x += hm * (gm * gravity.x + b->glideForce_.x);
+        v.y += hm * (gm * gravity.y + b->glideForce_.y);
+        const float damping = 1.0f / (1.0f + h * b->settings_.linearDamping);
+        v.x *= damping;
+        v.y *= damping;
+        b->glideForce_ = {};
+        b->glideVelocity_ = v;
+        const float tx = h * v.x, ty = h * v.y;
+        const float reach = tx * tx + ty * ty;
+        if (reach > b2_maxTranslationSquared) {
+            const float ratio = b2_maxTranslation / std::sqrt(reach);
+            v.x *= ratio;
+            v.y *= ratio;
+            b->glideVelocity_ = v;
+        }
+        b->glideCentre_.x += h * v.x;
+        b->glideCentre_.y += h * v.y;
+        b->glidePosition_ = {b->glideCentre_.x - b->glideLocalCentre_.x, b->glideCentre_.y - b->glideLocalCentre_.y};
     }
 }
 
 namespace {
-/// Collects the pairs of one area with the shapes the broad phase finds around it.
-class AreaQuery : public b2QueryCallback {
-public:
-    AreaQuery(Collider2D& area, b2Vec2 lower, b2Vec2 upper, uint16_t category, uint16_t mask,
-              std::vector<Physics2D::AreaPair>& out)
-        : area_(area), lower_(lower), upper_(upper), category_(category), mask_(mask), out_(out) {
-        box_.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), 0.5f * (lower + upper), 0.0f);
-    }
-    bool ReportFixture(b2Fixture* fixture) override {
-        // As between two Box2D shapes: a static area meets only shapes on dynamic bodies, and
-        // only where both layers meet.
-        if (fixture->GetBody()->GetType() != b2_dynamicBody) return true;
-        const b2Filter& f = fixture->GetFilterData();
-        if (!(mask_ & f.categoryBits) || !(f.maskBits & category_)) return true;
-        auto* other = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        if (!other) return true;
-        const b2AABB& aabb = fixture->GetAABB(0);  // holds the shape where it stands now
-        const bool inside = aabb.lowerBound.x >= lower_.x && aabb.lowerBound.y >= lower_.y &&
-                            aabb.upperBound.x <= upper_.x && aabb.upperBound.y <= upper_.y;
-        if (inside || b2TestOverlap(&box_, 0, fixture->GetShape(), 0, b2Transform(b2Vec2_zero, b2Rot(0.0f)),
-                                    fixture->GetBody()->GetTransform())) {
-            out_.push_back({&area_, other});
-        }
-        return true;
-    }
+/// Box2D's rule for which shape of a pair comes first: a polygon before a circle.
+bool TouchesShape(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    if (a.GetType() == b2Shape::e_circle && b.GetType() != b2Shape::e_circle) return b2TestOverlap(&b, 0, &a, 0, xb, xa);
+    return b2TestOverlap(&a, 0, &b, 0, xa, xb);
+}
 
-private:
-    Collider2D& area_;
-    b2Vec2 lower_, upper_;
-    uint16_t category_, mask_;
-    b2PolygonShape box_;
-    std::vector<Physics2D::AreaPair>& out_;
-};
+b2Transform UnturnedAt(Vector2 p) {
+    b2Transform xf;
+    xf.p = {p.x, p.y};
+    xf.q.SetIdentity();
+    return xf;
+}
+
+// Shapes whose boxes are further apart than this cannot touch. Box2D counts shapes closer than
+// 10 b2_epsilon as touching, and finds the pair through boxes grown by b2_aabbExtension.
+constexpr float kBoxSlack = 1e-3f;
+
 }  // namespace
 
-void Physics2D::CollectAreaOverlaps() {
-    // Taken before the world steps, from where the shapes stand then, as Box2D updates its own
-    // contacts at the start of a step: both kinds of pair change in the same step.
+void Physics2D::AddArea(Collider2D& a) {
+    // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
+    constexpr float r = b2_polygonRadius;
+    const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
+    entries_.push_back({lo.x - r, lo.y - r, hi.x + r, hi.y + r, static_cast<uint16_t>(1u << a.builtLayer_),
+                        LayerMask(a.builtLayer_), Entry::kArea, static_cast<uint32_t>(areaCount_)});
+    // The list keeps its entries from step to step; only their fields are set again.
+    if (areaCount_ == areas_.size()) areas_.emplace_back();
+    Area& area = areas_[areaCount_++];
+    area.collider = &a;
+    area.lo = lo;
+    area.hi = hi;
+    area.boxMade = false;
+}
+
+void Physics2D::CollectPairsBeforeStep() {
     areaPairs_.clear();
+    areaCount_ = 0;
+    // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
+    // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
+    // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
+    // The candidates are found by a sweep along y over boxes sorted by their lower edge into
+    // bands: blocks fall down a narrow field, so each meets only its neighbours.
+    entries_.clear();
+    placed_.clear();
+    uint16_t glideCategories = 0, glideMasks = 0, areaCategories = 0, areaMasks = 0;
     for (Collider2D* c : colliders_) {
-        if (!c->area_) continue;
-        const b2Vec2 lower{c->areaCentre_.x - c->areaHalf_.x, c->areaCentre_.y - c->areaHalf_.y};
-        const b2Vec2 upper{c->areaCentre_.x + c->areaHalf_.x, c->areaCentre_.y + c->areaHalf_.y};
-        AreaQuery query(*c, lower, upper, static_cast<uint16_t>(1u << c->builtLayer_), LayerMask(c->builtLayer_), areaPairs_);
-        b2AABB box;
-        box.lowerBound = lower;
-        box.upperBound = upper;
-        world_->QueryAABB(&query, box);
+        if (c->area_) {
+            AddArea(*c);
+            areaCategories |= static_cast<uint16_t>(1u << c->builtLayer_);
+            areaMasks |= LayerMask(c->builtLayer_);
+            continue;
+        }
+        const Rigidbody2D* b = c->builtGlide_;
+        if (!b || c->glideShapes_.empty() || !b->gliding_ || !b->glideEnabled_) continue;
+        const auto category = static_cast<uint16_t>(1u << c->builtLayer_);
+        const uint16_t mask = LayerMask(c->builtLayer_);
+        glideCategories |= category;
+        glideMasks |= mask;
+        const Vector2 p = b->glidePosition_;
+        for (const GlideShape& g : c->glideShapes_) {
+            // As b2Shape::ComputeAABB with no turn: the corners moved by the origin, then the skin.
+            const float r = g.radius;
+            entries_.push_back({(g.lower.x + p.x) - r, (g.lower.y + p.y) - r, (g.upper.x + p.x) + r, (g.upper.y + p.y) + r,
+                                category, mask, Entry::kGlide, static_cast<uint32_t>(placed_.size())});
+            placed_.push_back({c, &g, b});
+        }
     }
+    auto meetsAny = [](uint16_t category, uint16_t mask, uint16_t categories, uint16_t masks) {
+        return (mask & categories) != 0 && (category & masks) != 0;
+    };
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        if (!body->IsEnabled()) continue;
+        // As between two Box2D shapes: a still area meets only shapes on dynamic bodies.
+        const bool dynamic = body->GetType() == b2_dynamicBody;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!f->GetUserData().pointer) continue;
+            const b2Filter& filter = f->GetFilterData();
+            if (!meetsAny(filter.categoryBits, filter.maskBits, glideCategories, glideMasks) &&
+                !(dynamic && meetsAny(filter.categoryBits, filter.maskBits, areaCategories, areaMasks))) {
+                continue;
+            }
+            const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
+            entries_.push_back({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, filter.categoryBits,
+                                filter.maskBits, Entry::kFixture, static_cast<uint32_t>(solverFixtures_.size())});
+            solverFixtures_.push_back(f);
+        }
+    }
+    if (entries_.empty()) return;
+    // Bands of lower edges, counted and laid out in order.
+    float bottom = entries_[0].ly, top = entries_[0].ly;
+    for (const Entry& e : entries_) {
+        bottom = std::min(bottom, e.ly);
+        top = std::max(top, e.ly);
+    }
+    // As many bands as boxes, over the span of their lower edges.
+    const int kMaxBands = static_cast<int>(entries_.size());
+    const float span = top - bottom;
+    const float scale = span > 0.0f ? static_cast<float>(kMaxBands - 1) / span : 0.0f;
+    auto band = [&](float y) {
+        const float at = (y - bottom) * scale;
+        if (!(at > 0.0f)) return 0;  // below the bottom, or not a number
+        return at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);
+    };
+    const int bands = band(top) + 1;
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (Entry& e : entries_) {
+        e.band = band(e.ly);
+        e.lastBand = band(e.uy + kBoxSlack);
+        ++bandStart_[static_cast<size_t>(e.band) + 1];
+    }
+    for (int i = 0; i < bands; ++i) bandStart_[static_cast<size_t>(i) + 1] += bandStart_[static_cast<size_t>(i)];
+    sweep_.resize(entries_.size());
+    {
+        std::vector<uint32_t>& next = bandFill_;
+        next.assign(bandStart_.begin(), bandStart_.end() - 1);
+        for (size_t i = 0; i < entries_.size(); ++i) sweep_[next[static_cast<size_t>(entries_[i].band)]++] = static_cast<uint32_t>(i);
+    }
+    auto meets = [](const Entry& a, const Entry& b) {
+        return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
+               b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
+    };
+    b2Transform identity;
+    identity.SetIdentity();
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+        const Entry& a = entries_[sweep_[i]];
+        const int last = a.lastBand;
+        for (size_t j = i + 1; j < sweep_.size(); ++j) {
+            const Entry& b = entries_[sweep_[j]];
+            if (b.band > last) break;
+            if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas
+            if (!meets(a, b)) continue;
+            if (a.kind != Entry::kGlide && b.kind != Entry::kGlide) {
+                // An area and a shape on a Box2D body: wholly inside, or touching its box.
+                const Entry& e = a.kind == Entry::kArea ? a : b;
+                const Entry& o = a.kind == Entry::kArea ? b : a;
+                Area& area = areas_[e.ref];
+                b2Fixture* f = solverFixtures_[o.ref];
+                if (f->GetBody()->GetType() != b2_dynamicBody) continue;
+                if ((o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) ||
+                    b2TestOverlap(&area.Box(), 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
+                    areaPairs_.push_back({area.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+                }
+                continue;
+            }
+            const Entry& g = a.kind == Entry::kGlide ? a : b;
+            const Entry& o = a.kind == Entry::kGlide ? b : a;
+            const Placed& pg = placed_[g.ref];
+            const b2Transform xg = UnturnedAt(pg.body->glidePosition_);
+            if (o.kind == Entry::kArea) {
+                Area& area = areas_[o.ref];
+                if ((g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) ||
+                    b2TestOverlap(&area.Box(), 0, &pg.shape->shape(), 0, identity, xg)) {
+                    areaPairs_.push_back({area.collider, pg.collider});
+                }
+            } else if (o.kind == Entry::kFixture) {
+                b2Fixture* f = solverFixtures_[o.ref];
+                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
+                    TouchesShape(pg.shape->shape(), xg, *f->GetShape(), f->GetBody()->GetTransform())) {
+                    areaPairs_.push_back({pg.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+                }
+            } else {
+                const Placed& po = placed_[o.ref];
+                if (po.body == pg.body) continue;
+                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
+                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) || TouchesShape(pg.shape->shape(), xg, po.shape->shape(), UnturnedAt(po.body->glidePosition_))) {
+                    areaPairs_.push_back({pg.collider, po.collider});
+                }
+            }
+        }
+    }
+    areaCount_ = 0;
+    solverFixtures_.clear();
 }
 
 void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
@@ -241,16 +445,18 @@ void Physics2D::Dispatch() {
 
 void Physics2D::Step(float dt) {
     SyncBeforeStep();
-    CollectAreaOverlaps();
+    CollectPairsBeforeStep();
     world_->Step(dt, 8, 3);
+    Glide(dt);
     SyncAfterStep();
     Dispatch();
 }
 
 // ---------------- Rigidbody2D ----------------
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o) : ComponentOf(o), interpolate(o.interpolate), settings_(o.settings_) {
-    if (o.body_) {
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
+    : ComponentOf(o), interpolate(o.interpolate), allowGlide(o.allowGlide), settings_(o.settings_) {
+    if (o.simulated()) {
         settings_.velocity = o.velocity();
         settings_.angularVelocity = o.angularVelocity();
     }
@@ -270,6 +476,76 @@ void Rigidbody2D::OnDestroy() {
     if (gameObject().body2D_ == this) gameObject().body2D_ = nullptr;
 }
 
+bool Rigidbody2D::CanGlide() const {
+    return allowGlide && !onSolver_ && settings_.type == BodyType2D::Dynamic && settings_.angularVelocity == 0.0f;
+}
+
+bool Rigidbody2D::RoundOnly() const {
+    for (const auto& component : gameObject().components()) {
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->Round()) return false;
+    }
+    return true;
+}
+
+bool Rigidbody2D::MakeSimulated() {
+    if (!physics_ || gameObject().isTemplate()) return false;
+    bool triggersOnly = true;
+    for (const auto& component : gameObject().components()) {
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->isTrigger) triggersOnly = false;
+    }
+    const float turn = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+    if (!CanGlide() || !triggersOnly || (turn != 0.0f && !RoundOnly())) return EnsureBody() != nullptr;
+    // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
+    const Vector3 p = transform().position();
+    gliding_ = true;
+    glideEnabled_ = enabled() && gameObject().activeInHierarchy();
+    glidePosition_ = {p.x, p.y};
+    glideCentre_ = glidePosition_;
+    glideLocalCentre_ = {};
+    glideVelocity_ = settings_.velocity;
+    glideForce_ = {};
+    glideAngle_ = turn * kDeg2Rad;
+    glideMass_ = 0.0f;
+    glideInvMass_ = 0.0f;
+    stepPosition_ = glidePosition_;
+    stepAngle_ = glideAngle_;
+    return true;
+}
+
+void Rigidbody2D::ResetGlideMass(bool withSetMass) {
+    // What b2Body::ResetMassData does: the fixtures' masses at density 1 summed newest first,
+    // the centre weighted by them, then put where the origin stands now.
+    std::vector<const GlideShape*> shapes;
+    for (Collider2D* c : glideColliders_) {
+        for (const GlideShape& g : c->glideShapes_) shapes.push_back(&g);
+    }
+    std::sort(shapes.begin(), shapes.end(), [](const GlideShape* a, const GlideShape* b) { return a->stamp > b->stamp; });
+    float mass = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    for (const GlideShape* g : shapes) {
+        b2MassData md;
+        g->shape().ComputeMass(&md, 1.0f);
+        mass += md.mass;
+        centre += md.mass * md.center;
+    }
+    float invMass = 0.0f;
+    if (mass > 0.0f) {
+        invMass = 1.0f / mass;
+        centre *= invMass;
+    }
+    // A mass given to the body replaces the shapes' (Box2D's SetMassData, as ApplyMass calls it
+    // after every rebuild); a body that turns only has circles about its origin, so its centre of
+    // mass is its origin whatever its turn.
+    if (withSetMass && settings_.mass > 0.0f) {
+        mass = settings_.mass;
+        invMass = 1.0f / mass;
+    }
+    glideMass_ = mass;
+    glideInvMass_ = invMass;
+    glideLocalCentre_ = V(centre);
+    glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+}
+
 b2Body* Rigidbody2D::EnsureBody() {
     if (body_) return body_;
     if (!physics_ || gameObject().isTemplate()) return nullptr;
@@ -279,10 +555,23 @@ b2Body* Rigidbody2D::EnsureBody() {
         case BodyType2D::Kinematic: def.type = b2_kinematicBody; break;
         case BodyType2D::Static: def.type = b2_staticBody; break;
     }
-    const Vector3 p = transform().position();
-    def.position = {p.x, p.y};
-    def.angle = ZAngleDeg(transform()) * kDeg2Rad;
-    def.linearVelocity = V(settings_.velocity);
+    const bool wasGliding = gliding_;
+    std::vector<Collider2D*> rebuild;
+    if (wasGliding) {
+        // Handed over where it glides now, with its shapes, so that a force asked for now meets
+        // the body's mass.
+        def.position = V(glidePosition_);
+        def.angle = glideAngle_;
+        def.linearVelocity = V(glideVelocity_);
+        rebuild = glideColliders_;
+        while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
+        gliding_ = false;
+    } else {
+        const Vector3 p = transform().position();
+        def.position = {p.x, p.y};
+        def.angle = ZAngleDeg(transform()) * kDeg2Rad;
+        def.linearVelocity = V(settings_.velocity);
+    }
     def.angularVelocity = settings_.angularVelocity * kDeg2Rad;
     def.gravityScale = settings_.gravityScale;
     def.fixedRotation = (settings_.constraints & RigidbodyConstraints2D::FreezeRotation) != 0;
@@ -291,17 +580,25 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = enabled() && gameObject().activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->world().CreateBody(&def);
-    stepPosition_ = {def.position.x, def.position.y};
-    stepAngle_ = def.angle;
+    onSolver_ = true;
+    if (!wasGliding) {
+        stepPosition_ = {def.position.x, def.position.y};
+        stepAngle_ = def.angle;
+    }
+    for (Collider2D* c : rebuild) c->Sync();
+    if (wasGliding && (glideForce_.x != 0.0f || glideForce_.y != 0.0f)) body_->ApplyForceToCenter(V(glideForce_), true);
+    glideForce_ = {};
     return body_;
 }
 
 void Rigidbody2D::DestroyBody() {
+    while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
+    gliding_ = false;
     if (!body_) return;
     // Every collider built on this body drops its fixtures first, including one whose own removal
     // is still pending: the body takes its fixtures with it.
     for (const auto& component : gameObject().components()) {
-        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->builtOn_ == body_) c->DestroyFixture();
+        if (auto* c = ComponentCast<Collider2D>(component.get()); c && c->builtOn_ == body_) c->DestroyFixture();
     }
     if (physics_) physics_->world().DestroyBody(body_);
     body_ = nullptr;
@@ -309,64 +606,105 @@ void Rigidbody2D::DestroyBody() {
 
 void Rigidbody2D::setBodyType(BodyType2D t) {
     settings_.type = t;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (!body_) return;
     body_->SetType(t == BodyType2D::Dynamic ? b2_dynamicBody : t == BodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody);
     ApplyMass();
 }
 
-Vector2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : settings_.velocity; }
+Vector2 Rigidbody2D::velocity() const {
+    if (body_) return V(body_->GetLinearVelocity());
+    return gliding_ ? glideVelocity_ : settings_.velocity;
+}
 
 void Rigidbody2D::setVelocity(Vector2 v) {
     settings_.velocity = v;
-    if (b2Body* b = EnsureBody()) b->SetLinearVelocity(V(v));
+    if (!EnsureSimulated()) return;
+    if (body_) {
+        body_->SetLinearVelocity(V(v));
+    } else {
+        glideVelocity_ = v;
+    }
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return body_ ? body_->GetAngularVelocity() * kRad2Deg : settings_.angularVelocity;
+    if (body_) return body_->GetAngularVelocity() * kRad2Deg;
+    return gliding_ ? 0.0f : settings_.angularVelocity;
 }
 
 void Rigidbody2D::setAngularVelocity(float degPerSecond) {
     settings_.angularVelocity = degPerSecond;
-    if (b2Body* b = EnsureBody()) b->SetAngularVelocity(degPerSecond * kDeg2Rad);
+    if (gliding_ && !CanGlide()) EnsureBody();
+    if (EnsureSimulated() && body_) body_->SetAngularVelocity(degPerSecond * kDeg2Rad);
 }
 
 Vector2 Rigidbody2D::position() const {
     if (body_) return V(body_->GetPosition());
+    if (gliding_) return glidePosition_;
     return transform().position().xy();
 }
 
 void Rigidbody2D::setPosition(Vector2 p) {
-    if (b2Body* b = EnsureBody()) {
-        b->SetTransform(V(p), b->GetAngle());
-        frozenPosition_ = p;
-        stepPosition_ = p;
-        transform().SetPoseFromPhysics(p, b->GetAngle() * kRad2Deg);
-        transform().ClearStepLag();
-    } else {
+    if (!EnsureSimulated()) {
         transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
+        return;
     }
+    float angle = glideAngle_;
+    if (body_) {
+        body_->SetTransform(V(p), body_->GetAngle());
+        angle = body_->GetAngle();
+    } else {
+        glidePosition_ = p;
+        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+    }
+    frozenPosition_ = p;
+    stepPosition_ = p;
+    transform().SetPoseFromPhysics(p, angle * kRad2Deg);
+    transform().ClearStepLag();
 }
 
 void Rigidbody2D::SyncFromTransform(bool moved) {
-    if (!body_) return;
+    if (!simulated()) return;
     const Vector3 p = transform().position();
-    body_->SetTransform({p.x, p.y}, ZAngleDeg(transform()) * kDeg2Rad);
+    const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+    if (gliding_ && angle != 0.0f && !RoundOnly()) EnsureBody();  // only round bodies turn as they glide
+    if (body_) {
+        body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
+    } else {
+        // As b2Body::SetTransform: the centre of mass follows the origin.
+        glideAngle_ = angle * kDeg2Rad;
+        glidePosition_ = {p.x, p.y};
+        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+    }
     frozenPosition_ = {p.x, p.y};
     // A new turn is drawn on the way from the last step's, like the lean of a figure set every step.
     if (moved) stepPosition_ = {p.x, p.y};
 }
 
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : ZAngleDeg(transform()); }
+float Rigidbody2D::rotation() const {
+    if (body_) return body_->GetAngle() * kRad2Deg;
+    return gliding_ ? glideAngle_ * kRad2Deg : ZAngleDeg(transform());
+}
 
 float Rigidbody2D::gravityScale() const { return body_ ? body_->GetGravityScale() : settings_.gravityScale; }
 
 void Rigidbody2D::setGravityScale(float g) {
     settings_.gravityScale = g;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (body_) body_->SetGravityScale(g);
 }
 
 void Rigidbody2D::setConstraints(unsigned c) {
+    const unsigned before = settings_.constraints;
     settings_.constraints = c;
+    if (gliding_) {
+        // As b2Body::SetFixedRotation: a change of the flag sums the mass from the shapes again.
+        if ((before ^ c) & RigidbodyConstraints2D::FreezeRotation) ResetGlideMass(false);
+        frozenPosition_ = glidePosition_;
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        return;
+    }
     if (body_) {
         body_->SetFixedRotation((c & RigidbodyConstraints2D::FreezeRotation) != 0);
         const b2Vec2 p = body_->GetPosition();
@@ -380,16 +718,24 @@ void Rigidbody2D::setConstraints(unsigned c) {
 
 float Rigidbody2D::mass() const {
     if (body_) return body_->GetMass();
+    if (gliding_) return glideMass_;
     return settings_.mass > 0 ? settings_.mass : 1.0f;
 }
 
 void Rigidbody2D::setMass(float m) {
     settings_.mass = m;
+    if (gliding_ && m > 0.0f) {
+        // As b2Body::SetMassData: the centre of mass is put back where the origin stands.
+        glideMass_ = m;
+        glideInvMass_ = 1.0f / m;
+        glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+    }
     ApplyMass();
 }
 
 void Rigidbody2D::setLinearDamping(float d) {
     settings_.linearDamping = d;
+    if (gliding_ && !CanGlide()) EnsureBody();
     if (body_) body_->SetLinearDamping(d);
 }
 
@@ -404,8 +750,19 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    b2Body* b = EnsureBody();
-    if (!b) return;
+    if (!EnsureSimulated()) return;
+    if (gliding_) {
+        // b2Body::ApplyForceToCenter and ApplyLinearImpulseToCenter.
+        if (mode == ForceMode2D::Force) {
+            glideForce_.x += force.x;
+            glideForce_.y += force.y;
+        } else {
+            glideVelocity_.x += glideInvMass_ * force.x;
+            glideVelocity_.y += glideInvMass_ * force.y;
+        }
+        return;
+    }
+    b2Body* b = body_;
     if (mode == ForceMode2D::Force) {
         b->ApplyForceToCenter(V(force), true);
     } else {
@@ -414,6 +771,15 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::BeforeStep() {
+    if (!body_) {
+        angleBeforeStep_ = glideAngle_;
+        const unsigned c = settings_.constraints;
+        if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
+        frozenPosition_ = glidePosition_;
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        return;
+    }
     angleBeforeStep_ = body_->GetAngle();
     const unsigned c = settings_.constraints;
     if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
@@ -427,8 +793,8 @@ void Rigidbody2D::BeforeStep() {
 
 void Rigidbody2D::AfterStep() {
     const unsigned c = settings_.constraints;
-    b2Vec2 p = body_->GetPosition();
-    if (c & RigidbodyConstraints2D::FreezePosition) {
+    b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
+    if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
         const b2Vec2 stepped = p;
         if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
         if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
@@ -439,10 +805,19 @@ void Rigidbody2D::AfterStep() {
         if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
         if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
         body_->SetLinearVelocity(v);
+    } else if (!body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
+        if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
+        if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
+        if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
+            glidePosition_ = V(p);
+            glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+        }
+        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
+        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
-    const float angle = body_->GetAngle();
+    const float angle = body_ ? body_->GetAngle() : glideAngle_;
     if (angle == angleBeforeStep_ && !transform().parent()) {
         transform().SetPositionFromPhysics({p.x, p.y});
     } else {
@@ -451,7 +826,8 @@ void Rigidbody2D::AfterStep() {
     // What the drawing interpolates over until the next step: the turn the shorter way round, as
     // the angle written from a transform may have come back from Euler angles a full turn away.
     if (interpolate) {
-        const float turn = std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
+        const float turn =
+            stepAngle_ == angle ? 0.0f : std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
         transform().SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn,
                                services().time.fixedStepCount());
     } else {
@@ -463,8 +839,13 @@ void Rigidbody2D::AfterStep() {
 
 // ---------------- Collider2D ----------------
 
+Collider2D::Collider2D() = default;
+
+Collider2D::Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+
 Collider2D::~Collider2D() {
     if (physics_) physics_->Unregister(this);
+    DropGlideShapes();
 }
 
 void Collider2D::Awake() { scene().physics2D().Register(this); }
@@ -483,6 +864,15 @@ void Collider2D::DestroyFixture() {
     builtOn_ = nullptr;
 }
 
+void Collider2D::DropGlideShapes() {
+    Rigidbody2D* body = builtGlide_;
+    glideShapes_.clear();
+    if (!body) return;
+    builtGlide_ = nullptr;
+    std::erase(body->glideColliders_, this);
+    if (body->gliding_) body->ResetGlideMass();
+}
+
 void Collider2D::DropStaticBody() {
     if (!staticBody_) return;
     if (builtOn_ == staticBody_) DestroyFixture();
@@ -496,7 +886,7 @@ bool Collider2D::SyncArea() {
     // without a distance query (the boundary of a field holds every block on it).
     if (!isTrigger || attachedRigidbody()) return false;
     const Transform& t = transform();
-    if (ZAngleDeg(t) != 0.0f) return false;
+    if (!Unturned(t) && ZAngleDeg(t) != 0.0f) return false;
     const Vector3 s3 = t.lossyScale();
     Vector2 centre, half;
     if (!AreaBox({s3.x, s3.y}, centre, half)) return false;
@@ -515,17 +905,30 @@ void Collider2D::Sync() {
     area_ = false;
     if (!enabled() || !o.activeInHierarchy()) {
         DestroyFixture();
+        DropGlideShapes();
         return;
     }
-    if (SyncArea()) return;
-    b2Body* target = nullptr;
-    if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->hasStarted()) {
-        target = rb->EnsureBody();
-        DropStaticBody();
+    Rigidbody2D* rb = attachedRigidbody();
+    if (!rb && SyncArea()) {
+        DropGlideShapes();
+        return;
     }
+    b2Body* target = nullptr;
+    if (rb && rb->hasStarted()) {
+        // A solid shape is Box2D's to solve, and a turned body glides only on circles about its origin.
+        if (rb->gliding_ && (!isTrigger || (rb->glideAngle_ != 0.0f && !Round()))) rb->EnsureBody();
+        rb->EnsureSimulated();
+        target = rb->body_;
+        if (staticBody_) DropStaticBody();
+        if (rb->gliding_) {
+            SyncGlide(*rb);
+            return;
+        }
+    }
+    DropGlideShapes();
     if (!target) {
         const Vector3 p = transform().position();
-        const float angle = ZAngleDeg(transform());
+        const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
         if (!staticBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -546,12 +949,29 @@ void Collider2D::Sync() {
     if (builtLayer_ != o.layer()) ApplyLayer();
     if (dirty_ || builtOn_ != target || !(scale == builtScale_)) {
         DestroyFixture();
-        BuildShape(*target, scale);
+        buildTarget_ = target;
+        BuildShape(scale);
         builtOn_ = target;
         builtScale_ = scale;
         dirty_ = false;
         if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->body_ == target) rb->ApplyMass();
     }
+}
+
+void Collider2D::SyncGlide(Rigidbody2D& body) {
+    if (builtOn_ || !fixtures_.empty()) DestroyFixture();
+    const Vector3 s3 = transform().lossyScale();
+    const Vector2 scale{s3.x, s3.y};
+    if (builtLayer_ != gameObject().layer()) ApplyLayer();
+    if (!dirty_ && builtGlide_ == &body && scale == builtScale_) return;
+    DropGlideShapes();
+    buildTarget_ = nullptr;
+    BuildShape(scale);
+    builtGlide_ = &body;
+    body.glideColliders_.push_back(this);
+    builtScale_ = scale;
+    dirty_ = false;
+    body.ResetGlideMass();
 }
 
 void Collider2D::ApplyLayer() {
@@ -563,7 +983,33 @@ void Collider2D::ApplyLayer() {
     for (b2Fixture* f : fixtures_) f->SetFilterData(filter);
 }
 
-void Collider2D::AddFixture(b2Body& body, b2FixtureDef& fd) {
+void Collider2D::AddFixture(b2FixtureDef& fd) {
+    if (!buildTarget_) {
+        GlideShape g;
+        if (fd.shape->GetType() == b2Shape::e_circle) {
+            g.isCircle = true;
+            g.circle = *static_cast<const b2CircleShape*>(fd.shape);
+            g.lower = g.upper = g.circle.m_p;
+            g.radius = g.circle.m_radius;
+        } else {
+            g.polygon = *static_cast<const b2PolygonShape*>(fd.shape);
+            g.lower = g.upper = g.polygon.m_vertices[0];
+            for (int i = 1; i < g.polygon.m_count; ++i) {
+                g.lower = b2Min(g.lower, g.polygon.m_vertices[i]);
+                g.upper = b2Max(g.upper, g.polygon.m_vertices[i]);
+            }
+            g.radius = g.polygon.m_radius;
+            g.isBox = g.polygon.m_count == 4;
+            for (int i = 0; i < g.polygon.m_count; ++i) {
+                const b2Vec2 v = g.polygon.m_vertices[i];
+                g.isBox = g.isBox && (v.x == g.lower.x || v.x == g.upper.x) && (v.y == g.lower.y || v.y == g.upper.y);
+            }
+        }
+        g.stamp = physics_->NextGlideStamp();
+        glideShapes_.push_back(g);
+        return;
+    }
+    b2Body& body = *buildTarget_;
     fd.isSensor = isTrigger;
     fd.density = 1.0f;
     fd.filter.categoryBits = static_cast<uint16_t>(1u << builtLayer_);
@@ -572,7 +1018,7 @@ void Collider2D::AddFixture(b2Body& body, b2FixtureDef& fd) {
     fixtures_.push_back(body.CreateFixture(&fd));
 }
 
-void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
+void Collider2D::AddPolygon(const std::vector<Vector2>& pts) {
     // Box2D needs a convex polygon of 3 to 8 points that are not too close together; anything
     // else is split into a fan of triangles, and slivers are dropped rather than guessed at.
     auto addConvex = [&](const b2Vec2* v, int n) {
@@ -587,7 +1033,7 @@ void Collider2D::AddPolygon(b2Body& body, const std::vector<Vector2>& pts) {
         shape.Set(v, n);
         b2FixtureDef fd;
         fd.shape = &shape;
-        AddFixture(body, fd);
+        AddFixture(fd);
     };
     const int n = static_cast<int>(pts.size());
     if (n < 3) return;
@@ -621,28 +1067,28 @@ bool BoxCollider2D::AreaBox(Vector2 scale, Vector2& centre, Vector2& half) const
     return half.x > 0.0f && half.y > 0.0f;
 }
 
-void BoxCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void BoxCollider2D::BuildShape(Vector2 scale) {
     const float hx = std::abs(size.x * scale.x) * 0.5f;
     const float hy = std::abs(size.y * scale.y) * 0.5f;
     const Vector2 c{offset.x * scale.x, offset.y * scale.y};
-    AddPolygon(body, {{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}});
+    AddPolygon({{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}});
 }
 
-void CircleCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void CircleCollider2D::BuildShape(Vector2 scale) {
     b2CircleShape shape;
     shape.m_radius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
     if (shape.m_radius <= 0) return;
     shape.m_p = {offset.x * scale.x, offset.y * scale.y};
     b2FixtureDef fd;
     fd.shape = &shape;
-    AddFixture(body, fd);
+    AddFixture(fd);
 }
 
-void PolygonCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void PolygonCollider2D::BuildShape(Vector2 scale) {
     std::vector<Vector2> pts;
     pts.reserve(points.size());
     for (Vector2 p : points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
-    AddPolygon(body, pts);
+    AddPolygon(pts);
 }
 
 void Outline::SetPosition(int index, Vector2 p) {
@@ -654,13 +1100,13 @@ void Outline::SetPosition(int index, Vector2 p) {
     }
 }
 
-void OutlineCollider2D::BuildShape(b2Body& body, Vector2 scale) {
+void OutlineCollider2D::BuildShape(Vector2 scale) {
     const Outline* outline = GetComponent<Outline>();
     if (!outline) return;
     std::vector<Vector2> pts;
     pts.reserve(outline->points.size());
     for (Vector2 p : outline->points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
-    AddPolygon(body, pts);
+    AddPolygon(pts);
 }
 
 }  // namespace engine

@@ -121,7 +121,7 @@ void Transform::SetPositionFromPhysics(Vector2 position) {
 }
 
 void Transform::PushToPhysics(bool moved) {
-    if (Rigidbody2D* body = owner_->body2D(); body && body->body()) body->SyncFromTransform(moved);
+    if (Rigidbody2D* body = owner_->body2D(); body && body->simulated()) body->SyncFromTransform(moved);
 }
 
 void Transform::SetStepLag(Vector3 position, float turnDeg, long step) {

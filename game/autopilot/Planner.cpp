@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <deque>
 
 namespace twinfall {
 
@@ -45,6 +45,50 @@ int Triggers(const FieldForecast& forecast, int step, float x, int parity, uint6
     return parity ^ (flips & 1);
 }
 
+/// The keys of the positions that have failed: an open table with linear probing, which makes no
+/// allocation per key (the search adds a few thousand of them per plan).
+class KeySet {
+public:
+    bool contains(uint64_t key) const {
+        if (key == 0) return hasZero_;
+        if (slots_.empty()) return false;
+        for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == key) return true;
+            if (slots_[i] == 0) return false;
+        }
+    }
+    void insert(uint64_t key) {
+        if (key == 0) {
+            hasZero_ = true;
+            return;
+        }
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        if (Place(slots_, key)) ++count_;
+    }
+
+private:
+    size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1); }
+    bool Place(std::vector<uint64_t>& slots, uint64_t key) const {
+        for (size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i] == key) return false;
+            if (slots[i] == 0) {
+                slots[i] = key;
+                return true;
+            }
+        }
+    }
+    void Grow() {
+        std::vector<uint64_t> bigger(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+        for (uint64_t k : slots_) {
+            if (k != 0) Place(bigger, k);
+        }
+        slots_.swap(bigger);
+    }
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+    bool hasZero_ = false;
+};
+
 class Search {
 public:
     Search(const FieldForecast& forecast, const PairMotion& motion, const Planner::Settings& settings, int safeUntil,
@@ -59,8 +103,22 @@ public:
 
     /// True when the pair reaches the forecast's end from `node` with the inputs tried below it.
     bool Run(const Node& node) {
-        std::vector<Before> before;
-        before.reserve(static_cast<size_t>(std::max(0, horizon_ - node.step + 1)));
+        // Each depth of the search keeps its own list of states, made once and reused.
+        if (depth_ == pool_.size()) pool_.emplace_back();
+        std::vector<Before>& before = pool_[depth_];
+        before.clear();
+        ++depth_;
+        const bool reached = Explore(node, before);
+        --depth_;
+        return reached;
+    }
+
+    long work() const { return work_; }
+    const std::vector<PlanEdge>& found() const { return found_; }
+    const std::vector<PlanEdge>& best() const { return best_; }
+
+private:
+    bool Explore(const Node& node, std::vector<Before>& before) {
         Before s = node.state;
         int hit = 0;
         for (int j = node.step; j <= horizon_; ++j) {
@@ -106,14 +164,9 @@ public:
         return false;
     }
 
-    long work() const { return work_; }
-    const std::vector<PlanEdge>& found() const { return found_; }
-    const std::vector<PlanEdge>& best() const { return best_; }
-
-private:
     bool Try(int step, const Before& b, Action action) {
         const uint64_t key = Key(step, b, action);
-        if (failed_.count(key)) return false;
+        if (failed_.contains(key)) return false;
         Node child{step, b, step, action == Action::Release ? PointerEdge::Release : PointerEdge::Press};
         const size_t mark = path_.size();
         path_.push_back({step, child.edge, true});
@@ -151,7 +204,9 @@ private:
     const int horizon_;
     const int gap_;
     const long budget_;
-    std::unordered_set<uint64_t> failed_;
+    KeySet failed_;
+    std::deque<std::vector<Before>> pool_;  // a deque: a deeper level never moves a shallower one's list
+    size_t depth_ = 0;
     std::vector<PlanEdge> path_;
     std::vector<PlanEdge> found_;
     std::vector<PlanEdge> best_;

@@ -5,6 +5,7 @@
 
 #include "TestScene.h"
 #include "engine/Log.h"
+#include "engine/Physics2D.h"
 #include "engine/UI.h"
 
 using namespace engine;
@@ -281,3 +282,45 @@ TEST(TransformTest, ChildrenFollowTheParentsPlacementTurnAndScale) {
 }
 
 }  // namespace
+
+namespace {
+class Walker : public ComponentOf<Walker> {};
+class Runner : public ComponentOf<Runner, Walker> {};
+/// Derived without ComponentOf: found as what it is and as what it derives from.
+class Sprinter : public Runner {
+public:
+    std::shared_ptr<Component> Clone() const override { return std::make_shared<Sprinter>(*this); }
+};
+class Swimmer : public ComponentOf<Swimmer> {};
+}  // namespace
+
+TEST(GetComponentTest, FindsAComponentByItsClassOrAnyClassItDerivesFrom) {
+    HeadlessRunner runner;
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& a = s.CreateObject("A");
+        a.AddComponent<Swimmer>();
+        a.AddComponent<Runner>();
+        GameObject& b = s.CreateObject("B");
+        b.AddComponent<Sprinter>();
+        b.AddComponent<BoxCollider2D>();
+        s.CreateObject("C").AddComponent<Walker>();
+    });
+    GameObject& a = *runner.Find("A");
+    GameObject& b = *runner.Find("B");
+    GameObject& c = *runner.Find("C");
+    EXPECT_EQ(a.GetComponent<Walker>(), a.GetComponent<Runner>());
+    EXPECT_NE(a.GetComponent<Runner>(), nullptr);
+    EXPECT_NE(a.GetComponent<Swimmer>(), nullptr);
+    EXPECT_EQ(a.GetComponent<Sprinter>(), nullptr);
+    EXPECT_EQ(a.GetComponent<Component>(), a.components()[0].get());
+    EXPECT_NE(b.GetComponent<Sprinter>(), nullptr);
+    EXPECT_EQ(b.GetComponent<Walker>(), b.GetComponent<Sprinter>());
+    EXPECT_EQ(b.GetComponent<Swimmer>(), nullptr);
+    EXPECT_EQ(b.GetComponent<Collider2D>(), b.GetComponent<BoxCollider2D>());
+    EXPECT_NE(b.GetComponent<Collider2D>(), nullptr);
+    EXPECT_EQ(b.GetComponent<CircleCollider2D>(), nullptr);
+    EXPECT_NE(c.GetComponent<Walker>(), nullptr);
+    EXPECT_EQ(c.GetComponent<Runner>(), nullptr);
+    EXPECT_EQ(a.GetComponents<Walker>().size(), 1u);
+    EXPECT_EQ(a.GetComponents<Component>().size(), 2u);
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -376,3 +380,199 @@ TEST(OverlapTest, BoxesAndSpheres) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Swings a figure as a player would: a push across now and then, a hold, a lean that follows
+/// the velocity, and the figure put back at the field's edge when it passes it.
+class Swing : public ComponentOf<Swing> {
+public:
+    int steps = 0;
+    void FixedUpdate() override {
+        auto* body = GetComponent<Rigidbody2D>();
+        ++steps;
+        if (steps % 37 == 5) body->AddForce({-60.0f, 0});
+        if (steps % 53 > 40) body->AddForce({-5.0f, 0});
+        if (steps % 71 == 9) body->AddForce({0.4f, 0}, ForceMode2D::Impulse);
+        if (body->position().x > 2.4f) body->setPosition({2.4f, body->position().y});
+        if (body->position().x < -2.4f) body->setPosition({-2.4f, body->position().y});
+        transform().setEulerAngles({0, 0, body->velocity().x * 1.7f});
+        if (steps == 120) body->setConstraints(RigidbodyConstraints2D::FreezeAll);
+    }
+};
+
+/// One set of blocks of every shape (some off their centres) falling and drifting through an area
+/// and past a figure that swings across them, on its own layer. `solved`: kept on Box2D's solver.
+void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std::vector<std::string>& log) {
+    struct Kind {
+        const char* name;
+        Vector3 at;
+        Vector2 velocity;
+    };
+    const Kind kinds[] = {
+        {"Box", {0.37f, 4.1f, 0}, {0.31f, -7.13f}},
+        {"Offset", {-1.3f, 5.7f, 0}, {-0.17f, -5.9f}},
+        {"Wedge", {1.9f, 6.3f, 0}, {-0.9f, -6.6f}},
+        {"Ball", {-0.2f, 7.9f, 0}, {0.05f, -8.4f}},
+        {"Fast", {0.6f, 30.0f, 0}, {0.0f, -140.0f}},  // over the largest move of a step
+    };
+    for (const Kind& k : kinds) {
+        GameObject& o = s.CreateObject(set + k.name);
+        o.setLayer(layer);
+        o.transform().setPosition(k.at);
+        o.transform().setLocalScale({1.3f, 0.7f, 1});
+        auto& body = o.AddComponent<Rigidbody2D>();
+        body.setGravityScale(0);
+        body.allowGlide = !solved;
+        const std::string name = k.name;
+        if (name == "Offset") {
+            auto& c = o.AddComponent<BoxCollider2D>();
+            c.size = {0.9f, 0.45f};
+            c.offset = {0.33f, -0.21f};
+        } else if (name == "Wedge") {
+            o.AddComponent<PolygonCollider2D>().points = {{-0.5f, -0.4f}, {0.6f, -0.3f}, {0.1f, 0.7f}};
+        } else if (name == "Ball") {
+            o.AddComponent<CircleCollider2D>().radius = 0.35f;
+        } else {
+            o.AddComponent<BoxCollider2D>().size = {0.8f, 0.6f};
+        }
+        o.AddComponent<Launch>().velocity = k.velocity;
+        o.AddComponent<TriggerLog>().out = &log;
+    }
+    GameObject& figure = s.CreateObject(set + "Figure");
+    figure.setLayer(layer);
+    figure.transform().setPosition({-2.0f, -1.0f, 0});
+    figure.transform().setLocalScale({0.7f, 0.7f, 0.7f});
+    auto& body = figure.AddComponent<Rigidbody2D>();
+    body.allowGlide = !solved;
+    body.setConstraints(RigidbodyConstraints2D::FreezeRotation | RigidbodyConstraints2D::FreezePositionY);
+    body.setMass(1.0f);
+    figure.AddComponent<CircleCollider2D>().radius = 0.5f;
+    figure.AddComponent<Swing>();
+    // A second figure with no mass of its own and some damping, pulled the other way.
+    GameObject& other = s.CreateObject(set + "Other");
+    other.setLayer(layer);
+    other.transform().setPosition({1.5f, 0.5f, 0});
+    auto& otherBody = other.AddComponent<Rigidbody2D>();
+    otherBody.allowGlide = !solved;
+    otherBody.setGravityScale(-0.7f);
+    otherBody.setLinearDamping(0.3f);
+    other.AddComponent<CircleCollider2D>().radius = 0.4f;
+}
+
+const char* const kSetParts[] = {"Box", "Offset", "Wedge", "Ball", "Fast", "Figure", "Other"};
+
+}  // namespace
+
+TEST_F(PhysicsTest, GlidingBodiesMoveAndMeetExactlyAsBox2DSolvesThem) {
+    std::vector<std::string> glided, solved;
+    LoadTestScene(runner, [&](Scene& s) {
+        s.physics2D().setGravity({3, -0.5f});
+        s.physics2D().IgnoreLayerCollision(1, 2);
+        GameObject& area = s.CreateObject("Area");
+        area.transform().setPosition({0.2f, 0.3f, 0});
+        area.AddComponent<BoxCollider2D>().size = {3.1f, 2.3f};
+        MakeBlockSet(s, "G", 1, false, glided);
+        MakeBlockSet(s, "S", 2, true, solved);
+    });
+    float leaned = 0.0f;
+    for (int frame = 0; frame < 200; ++frame) {
+        runner.Frame();
+        leaned = std::max(leaned, std::abs(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->rotation()));
+        for (const char* k : kSetParts) {
+            const Rigidbody2D* g = runner.Find(std::string("G") + k)->GetComponent<Rigidbody2D>();
+            const Rigidbody2D* b = runner.Find(std::string("S") + k)->GetComponent<Rigidbody2D>();
+            ASSERT_EQ(g->position().x, b->position().x) << k << " at frame " << frame;
+            ASSERT_EQ(g->position().y, b->position().y) << k << " at frame " << frame;
+            ASSERT_EQ(g->velocity().x, b->velocity().x) << k << " at frame " << frame;
+            ASSERT_EQ(g->velocity().y, b->velocity().y) << k << " at frame " << frame;
+            ASSERT_EQ(g->rotation(), b->rotation()) << k << " at frame " << frame;
+            ASSERT_EQ(g->mass(), b->mass()) << k;
+        }
+    }
+    for (const char* k : kSetParts) {
+        EXPECT_TRUE(runner.Find(std::string("G") + k)->GetComponent<Rigidbody2D>()->gliding()) << k;
+        EXPECT_FALSE(runner.Find(std::string("S") + k)->GetComponent<Rigidbody2D>()->gliding()) << k;
+    }
+    // Each set saw its area, its figures and its own blocks at the same steps.
+    for (std::string& line : solved) {
+        for (size_t at = line.find('S'); at != std::string::npos; at = line.find('S', at + 1)) {
+            if (at == 0 || line[at - 1] == ':') line[at] = 'G';
+        }
+    }
+    EXPECT_EQ(glided, solved);
+    EXPECT_GT(Count(glided, "GBox enter:Area"), 0);
+    EXPECT_GT(Count(glided, "GBox exit:Area"), 0);
+    EXPECT_GT(Count(glided, "GOffset enter:GFigure") + Count(glided, "GWedge enter:GFigure") +
+                  Count(glided, "GBall enter:GFigure") + Count(glided, "GBox enter:GFigure"),
+              0);
+    EXPECT_GT(Count(glided, "GBall enter:GWedge") + Count(glided, "GBox enter:GOffset") +
+                  Count(glided, "GWedge enter:GOffset") + Count(glided, "GBox enter:GWedge"),
+              0);
+    EXPECT_GT(leaned, 1.0f);
+    EXPECT_EQ(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->velocity().x, 0.0f) << "frozen";
+}
+
+TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItStands) {
+    struct Ask {
+        const char* what;
+        std::function<void(Rigidbody2D&)> ask;
+        bool glides;  // afterwards
+        float velocityX;  // one second later
+    };
+    const std::vector<Ask> asks{
+        {"force", [](Rigidbody2D& b) { b.AddForce({2, 0}); }, true, 2.0f * 0.02f / 0.25f},
+        {"impulse", [](Rigidbody2D& b) { b.AddForce({0.5f, 0}, ForceMode2D::Impulse); }, true, 0.5f / 0.25f},
+        {"gravity", [](Rigidbody2D& b) { b.setGravityScale(1); }, true, 4.0f},
+        {"mass", [](Rigidbody2D& b) { b.setMass(2); b.AddForce({2, 0}); }, true, 2.0f * 0.02f / 2.0f},
+        {"spin", [](Rigidbody2D& b) { b.setAngularVelocity(90); }, false, 0.0f},
+        {"turn", [](Rigidbody2D& b) { b.transform().setEulerAngles({0, 0, 30}); }, false, 0.0f},
+        {"solid", [](Rigidbody2D& b) { b.GetComponent<BoxCollider2D>()->isTrigger = false; }, false, 0.0f},
+        {"kinematic", [](Rigidbody2D& b) { b.setBodyType(BodyType2D::Kinematic); }, false, 0.0f},
+    };
+    for (const Ask& a : asks) {
+        HeadlessRunner r;
+        LoadTestScene(r, [](Scene& s) {
+            s.physics2D().setGravity({4, 0});
+            GameObject& o = MakeBlock(s, "Block", {0, 0, 0}, {0, -1});
+            o.transform().setLocalScale({0.5f, 0.5f, 1});
+        });
+        r.Seconds(0.5);
+        auto* body = r.Find("Block")->GetComponent<Rigidbody2D>();
+        ASSERT_TRUE(body->gliding()) << a.what;
+        EXPECT_FLOAT_EQ(body->mass(), 0.25f) << a.what;
+        const Vector2 before = body->position();
+        a.ask(*body);
+        EXPECT_EQ(body->position().y, before.y) << a.what;
+        r.Seconds(1.0);
+        EXPECT_EQ(body->gliding(), a.glides) << a.what;
+        EXPECT_NEAR(body->velocity().x, a.velocityX, 1e-4f) << a.what;
+        EXPECT_LT(body->position().y, before.y - 0.9f) << a.what;
+        if (std::string(a.what) == "spin") {
+            EXPECT_NEAR(body->rotation(), 90.0f, 2.0f);
+        }
+        if (std::string(a.what) == "turn") {
+            EXPECT_NEAR(body->rotation(), 30.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, AnEndlessAreaMeetsEveryGlidingBlockAndTheOthersStillMeetTheirs) {
+    LoadTestScene(runner, [&](Scene& s) {
+        GameObject& all = s.CreateObject("All");
+        all.AddComponent<BoxCollider2D>().size = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+        all.AddComponent<TriggerLog>().out = &log;
+        GameObject& area = s.CreateObject("Area");
+        area.AddComponent<BoxCollider2D>().size = {4, 2};
+        area.AddComponent<TriggerLog>().out = &log;
+        MakeBlock(s, "Block", {0, 5, 0}, {0, -5});
+        MakeBlock(s, "Far", {30, 5, 0}, {0, -5});
+    });
+    runner.Seconds(3.0);
+    EXPECT_EQ(Count(log, "All enter:Block"), 1);
+    EXPECT_EQ(Count(log, "All enter:Far"), 1);
+    EXPECT_EQ(Count(log, "All exit:Block"), 0);
+    EXPECT_EQ(Count(log, "Area enter:Block"), 1);
+    EXPECT_EQ(Count(log, "Area exit:Block"), 1);
+    EXPECT_EQ(Count(log, "Area enter:Far"), 0);
+}

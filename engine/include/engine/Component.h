@@ -23,8 +23,20 @@ class Collider2D;
 class Collider3D;
 class Services;
 
+/// The class of a component, for GetComponent: every class made with ComponentOf has its own,
+/// linked to its base class's, so that finding a component is a short walk instead of a
+/// dynamic_cast (which compares type names as strings).
+struct ComponentType {
+    const ComponentType* base;
+};
+
 class Component : public std::enable_shared_from_this<Component> {
 public:
+    /// The class whose ComponentType kComponentType is (a class not made with ComponentOf has its base's).
+    using ComponentTypeOwner = Component;
+    static constexpr ComponentType kComponentType{nullptr};
+    virtual const ComponentType* componentType() const { return &kComponentType; }
+
     Component() = default;
     /// Copies field values only: the owner, the started state and the routines stay behind.
     Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
@@ -109,6 +121,9 @@ template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
+    using ComponentTypeOwner = Derived;
+    static constexpr ComponentType kComponentType{&Base::kComponentType};
+    const ComponentType* componentType() const override { return &kComponentType; }
     std::shared_ptr<Component> Clone() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }
@@ -130,5 +145,18 @@ public:
         return mask;
     }
 };
+
+/// `c` as a T, or nullptr: by ComponentType when T is made with ComponentOf, else by dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<typename T::ComponentTypeOwner, std::remove_cv_t<T>>) {
+        for (const ComponentType* t = c->componentType(); t; t = t->base) {
+            if (t == &T::kComponentType) return static_cast<T*>(c);
+        }
+        return nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace engine

@@ -3,7 +3,15 @@
 // but solid colliders work too. Trigger enter, stay and exit come from comparing the set of
 // overlapping collider pairs after each step with the set before it, sorted by the colliders'
 // creation order, so callbacks arrive in the same order on every run. A collider that is
-// destroyed or hidden while overlapping sends exit to the other side.
+// destroyed while overlapping ends its pairs silently; one that is hidden sends exit to the other side.
+//
+// A dynamic body whose shapes are all triggers and that does not spin glides: nothing can push it
+// but gravity and the forces it is given, so the engine moves it as Box2D would, step for step to
+// the last bit, and tests its shapes against the rest itself. The blocks and figures of a field
+// then cost a few multiplications each instead of a place in Box2D's solver and broad phase. A
+// gliding body is turned only when all its shapes are circles about its origin (for which a turn
+// changes nothing); asking it to spin, to turn otherwise or to collide solidly hands it to Box2D
+// from then on.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +31,7 @@ namespace engine {
 class Scene;
 class Collider2D;
 class Rigidbody2D;
+struct GlideShape;
 
 enum class BodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
@@ -68,6 +77,7 @@ public:
     void Register(Rigidbody2D* b);
     void Unregister(Rigidbody2D* b);
     uint64_t NextSerial() { return ++serial_; }
+    uint64_t NextGlideStamp() { return ++glideStamp_; }
     /// Number of overlapping pairs after the last step.
     size_t overlapCount() const { return overlaps_.size(); }
     struct AreaPair {
@@ -87,9 +97,29 @@ private:
     };
     void SyncBeforeStep();
     void SyncAfterStep();
-    void CollectAreaOverlaps();
+    /// The pairs the engine finds itself, before the step: gliding shapes with everything, areas
+    /// with the shapes on dynamic bodies.
+    void CollectPairsBeforeStep();
+    void AddArea(Collider2D& area);
+    void Glide(float dt);
     void CollectOverlaps(std::vector<Pair>& out);
     void Dispatch();
+    /// A gliding shape in the sweep before the step.
+    struct Placed {
+        Collider2D* collider;
+        const GlideShape* shape;
+        const Rigidbody2D* body;
+    };
+    /// A box in the sweep: a gliding shape, an area or a fixture on a Box2D body.
+    struct Entry {
+        enum Kind : uint8_t { kGlide, kArea, kFixture };
+        float lx, ly, ux, uy;
+        uint16_t category, mask;
+        Kind kind;
+        uint32_t ref;  // into placed_, areas_ or solverFixtures_
+        int band = 0;      // of its lower edge
+        int lastBand = 0;  // of its upper edge: the last band it can meet
+    };
     Scene* scene_;
     std::unique_ptr<b2World> world_;
     std::vector<Collider2D*> colliders_;
@@ -97,7 +127,15 @@ private:
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
+    std::vector<Placed> placed_;
+    std::vector<Entry> entries_;
+    struct Area;
+    std::vector<Area> areas_;  // the first areaCount_ are this step's
+    size_t areaCount_ = 0;
+    std::vector<b2Fixture*> solverFixtures_;
+    std::vector<uint32_t> sweep_, bandStart_, bandFill_;
     uint64_t serial_ = 0;
+    uint64_t glideStamp_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
 };
 
@@ -131,9 +169,20 @@ public:
     /// Drawn between its last two physics steps (on by default; see Transform.h). Off: drawn
     /// where the last step left it. Only the picture depends on it, never the simulation.
     bool interpolate = true;
+    /// May glide (see the note at the top); off: always solved by Box2D, to the same result.
+    bool allowGlide = true;
+
+    /// Moved by the engine rather than solved by Box2D (see the note at the top).
+    bool gliding() const { return gliding_; }
 
     // Engine side.
+    /// The Box2D body, or nullptr while the body glides or is not made yet.
     b2Body* body() const { return body_; }
+    /// In the simulation, gliding or on Box2D.
+    bool simulated() const { return body_ || gliding_; }
+    /// Makes the body, gliding if it can; false if it cannot be made yet (a template, no world).
+    bool EnsureSimulated() { return body_ || gliding_ || MakeSimulated(); }
+    /// Makes the Box2D body, handing a gliding body over to Box2D.
     b2Body* EnsureBody();
     void DestroyBody();
     void Awake() override;
@@ -157,8 +206,28 @@ private:
         float linearDamping = 0.0f;
     } settings_;
     void ApplyMass();
+    bool CanGlide() const;
+    bool MakeSimulated();
+    /// Every collider on the object is a circle about its origin: a turn moves none of its shapes.
+    bool RoundOnly() const;
+    /// Mass and centre from the gliding shapes of its colliders, as Box2D sums a body's fixtures.
+    void ResetGlideMass(bool withSetMass = true);
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
+    bool gliding_ = false;
+    bool glideEnabled_ = false;
+    bool onSolver_ = false;  // once handed to Box2D, it stays there
+    // A gliding body's state kept as Box2D keeps a body's: the origin, the centre of mass (which
+    // is what moves) and its place in the body, and the velocity.
+    Vector2 glidePosition_{};
+    Vector2 glideCentre_{};
+    Vector2 glideLocalCentre_{};
+    Vector2 glideVelocity_{};
+    Vector2 glideForce_{};  // summed until the next step
+    float glideAngle_ = 0.0f;  // radians
+    float glideMass_ = 0.0f;
+    float glideInvMass_ = 0.0f;
+    std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
     Vector2 frozenPosition_{};
     float angleBeforeStep_ = 0.0f;  // radians
     // The pose after the last step, or where the body was put since; what the next step's drawing
@@ -169,8 +238,10 @@ private:
 
 class Collider2D : public Component {
 public:
-    Collider2D() = default;
-    Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+    using ComponentTypeOwner = Collider2D;
+    static constexpr ComponentType kComponentType{&Component::kComponentType};
+    Collider2D();
+    Collider2D(const Collider2D& o);
     ~Collider2D() override;
 
     bool isTrigger = true;
@@ -190,13 +261,16 @@ public:
     void ApplyLayer();
 
 protected:
-    /// Adds this collider's fixture(s) to `body`, in the body's frame, scaled by `scale`.
-    virtual void BuildShape(b2Body& body, Vector2 scale) = 0;
+    /// Adds this collider's shape(s) with AddFixture, in the body's frame, scaled by `scale`.
+    virtual void BuildShape(Vector2 scale) = 0;
     /// An axis-aligned box shape gives its centre (from the object's origin) and half size.
     virtual bool AreaBox(Vector2, Vector2&, Vector2&) const { return false; }
-    void AddPolygon(b2Body& body, const std::vector<Vector2>& pts);
-    /// Adds a fixture of `fd`'s shape with this collider's trigger flag, layer and identity.
-    void AddFixture(b2Body& body, b2FixtureDef& fd);
+    /// A circle about the object's origin.
+    virtual bool Round() const { return false; }
+    void AddPolygon(const std::vector<Vector2>& pts);
+    /// Adds a shape as a fixture of the body being built on, with this collider's trigger flag,
+    /// layer and identity; or to the collider's gliding shapes when its body glides.
+    void AddFixture(b2FixtureDef& fd);
     std::vector<b2Fixture*> fixtures_;
 
 private:
@@ -205,6 +279,11 @@ private:
     Physics2D* physics_ = nullptr;
     b2Body* staticBody_ = nullptr;
     b2Body* builtOn_ = nullptr;
+    b2Body* buildTarget_ = nullptr;  // where AddFixture puts shapes; nullptr: the gliding shapes
+    Rigidbody2D* builtGlide_ = nullptr;  // the gliding body its gliding shapes belong to
+    std::vector<GlideShape> glideShapes_;
+    void DropGlideShapes();
+    void SyncGlide(Rigidbody2D& body);
     Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
@@ -223,7 +302,7 @@ public:
     Vector2 size{1, 1};
 
 protected:
-    void BuildShape(b2Body& body, Vector2 scale) override;
+    void BuildShape(Vector2 scale) override;
     bool AreaBox(Vector2 scale, Vector2& centre, Vector2& half) const override;
 };
 
@@ -232,7 +311,8 @@ public:
     float radius = 0.5f;
 
 protected:
-    void BuildShape(b2Body& body, Vector2 scale) override;
+    void BuildShape(Vector2 scale) override;
+    bool Round() const override { return offset.x == 0.0f && offset.y == 0.0f; }
 };
 
 /// A convex polygon (split into convex pieces by fan when it has more than eight points).
@@ -241,7 +321,7 @@ public:
     std::vector<Vector2> points;
 
 protected:
-    void BuildShape(b2Body& body, Vector2 scale) override;
+    void BuildShape(Vector2 scale) override;
 };
 
 /// The editable outline of an object: control points in local units, closed. Its collider
@@ -256,7 +336,7 @@ public:
 
 class OutlineCollider2D : public ComponentOf<OutlineCollider2D, Collider2D> {
 protected:
-    void BuildShape(b2Body& body, Vector2 scale) override;
+    void BuildShape(Vector2 scale) override;
 };
 
 }  // namespace engine
