@@ -1,5 +1,10 @@
 #include "WindowMode.h"
 
+#ifdef TWINFALL_BOARD_CLIENT
+#include "online/BoardGameService.h"
+#include "online/BoardRunFeed.h"
+#endif
+
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -125,8 +130,22 @@ int RunWindow(const Options& options) {
             recorder->Follow(s);
         };
     }
+#ifdef TWINFALL_BOARD_CLIENT
+    // Runs that end go to the online board, when one is set up.
+    std::unique_ptr<BoardRunFeed> feed;
+    if (BoardGameService* board = BoardGameService::Active()) {
+        feed = std::make_unique<BoardRunFeed>(*board, recorder.get(), options.seed);
+        beforeFrame = [&, inner = beforeFrame](engine::Scene& s) {
+            if (inner) inner(s);
+            feed->Follow(s);
+        };
+    }
+#endif
     const long frames = runner.Run(maxFrames, maxSeconds, beforeFrame);
     if (recorder && !FinishRecording(*recorder, options)) return 1;
+#ifdef TWINFALL_BOARD_CLIENT
+    if (feed) feed->Finish();
+#endif
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
 
     ::engine::Log::SetConsole(true);
+    ::engine::Log::SetVerbose(true);
     if (!InitCrypto()) {
         std::cerr << "twinfall-board: the cryptographic library cannot start\n";
         return 1;

@@ -44,12 +44,26 @@ std::string LeaderboardOverlay::EmptyBoardText() { return kEmptyBoard[IndexOf(Ga
 
 void LeaderboardOverlay::Start() {
     LeaderboardPresenter::Install(this);
+    engine::Ref<LeaderboardOverlay> self = ref<LeaderboardOverlay>();
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        engine::GameObject* row = Rows[i].get();
+        if (!row || row->GetComponent<engine::Button>()) continue;
+        row->AddComponent<engine::Button>().AddListener([self, i] {
+            if (self) self->TapRow(i);
+        });
+    }
+    Close();
+}
+
+void LeaderboardOverlay::TapRow(size_t index) {
+    if (index < _runIds.size() && LeaderboardPresenter::FetchRun(_runIds[index])) return;
     Close();
 }
 
 void LeaderboardOverlay::OnDestroy() { LeaderboardPresenter::Uninstall(this); }
 
 void LeaderboardOverlay::Update() {
+    LeaderboardPresenter::RunPosted();
     if (isOpen() && services().input.backPressed()) {
         Close();
         _closedByBackAt = services().time.frameCount();
@@ -75,6 +89,8 @@ void LeaderboardOverlay::Present(const Board& board) {
         empty->text = EmptyBoardText();
         empty->setEnabled(board.rows.empty());
     }
+    _runIds.clear();
+    for (const Row& entry : board.rows) _runIds.push_back(entry.runId);
     for (size_t i = 0; i < Rows.size(); ++i) {
         engine::GameObject* row = Rows[i].get();
         if (!row) continue;
