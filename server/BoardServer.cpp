@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <ctime>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -268,10 +269,20 @@ int BoardServer::Bind(const std::string& host, int port) {
     return http_->bind_to_port(host.c_str(), port) ? port : -1;
 }
 
-bool BoardServer::Serve() { return http_->listen_after_bind(); }
+bool BoardServer::Serve() {
+    serving_ = true;
+    const bool ok = stopRequested_ || http_->listen_after_bind();
+    serving_ = false;
+    return ok;
+}
+
+bool BoardServer::serving() const { return http_->is_running(); }
 
 void BoardServer::Stop() {
-    if (http_) http_->stop();
+    stopRequested_ = true;
+    // A stop that comes as Serve begins waits until the library is listening, or it would be lost.
+    while (serving_ && !http_->is_running()) std::this_thread::yield();
+    http_->stop();
 }
 
 }  // namespace twinfall::board

@@ -4,6 +4,7 @@
 // Bodies and headers are bounded, sending is rate limited per install and per address, and no
 // key, signature or password reaches a log line.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     bool Serve();
     /// Ends Serve from any thread.
     void Stop();
+    /// Serve is listening.
+    bool serving() const;
 
 private:
     void Routes();
@@ -72,6 +75,8 @@ private:
     RateLimiter runsByAddress_;
     RateLimiter playersByAddress_;
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> serving_{false};
+    std::atomic<bool> stopRequested_{false};
 };
 
 }  // namespace twinfall::board

@@ -75,6 +75,7 @@ protected:
         port = server->Bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         serving = std::thread([this] { server->Serve(); });
+        while (!server->serving()) std::this_thread::yield();
     }
     void TearDown() override {
         if (server) server->Stop();
