@@ -94,6 +94,8 @@ void BoardServer::Routes() {
     http.set_write_timeout(5, 0);
     http.set_keep_alive_max_count(100);
     http.set_keep_alive_timeout(5);
+    // Answers go out at once, not after the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         if (req.headers.size() > kMaxHeaders) {
             Refuse(res, 431, "too many header fields");
@@ -208,6 +210,10 @@ void BoardServer::PostRun(const httplib::Request& req, httplib::Response& res) {
     run.createdAt = Now();
     const std::optional<int64_t> id = store_.AddRun(run, replay);
     if (!id) return Refuse(res, 409, "this run has already been sent");
+    {
+        std::lock_guard lock(sizeMutex_);
+        size_ = -1;
+    }
     const std::optional<BoardRow> best = store_.PlayerBest(playerId);
     engine::Log::Info("board: run " + std::to_string(*id) + " of install " + playerId + " verified: score " +
                       std::to_string(run.score) + ", level " + std::to_string(run.level));
@@ -223,7 +229,7 @@ void BoardServer::GetLeaderboard(const httplib::Request& req, httplib::Response&
     if (limit < 1 || limit > kMaxLimit) return Refuse(res, 400, "\"limit\" must be 1 to 100");
     if (after < 0) return Refuse(res, 400, "\"after\" must be a rank, 0 or more");
     const std::vector<BoardRow> rows = store_.Leaderboard(after, static_cast<int>(limit));
-    const int64_t total = store_.BoardSize();
+    const int64_t total = BoardSize();
     json entries = json::array();
     for (const BoardRow& row : rows) entries.push_back(RowJson(row));
     json out = {{"total", total}, {"entries", entries}};
@@ -274,6 +280,16 @@ bool BoardServer::Serve() {
     const bool ok = stopRequested_ || http_->listen_after_bind();
     serving_ = false;
     return ok;
+}
+
+int64_t BoardServer::BoardSize() {
+    std::lock_guard lock(sizeMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (size_ < 0 || now - sizeAt_ > std::chrono::seconds(1)) {
+        size_ = store_.BoardSize();
+        sizeAt_ = now;
+    }
+    return size_;
 }
 
 bool BoardServer::serving() const { return http_->is_running(); }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "BoardStore.h"
@@ -75,6 +76,11 @@ private:
     RateLimiter runsByAddress_;
     RateLimiter playersByAddress_;
     std::unique_ptr<httplib::Server> http_;
+    /// The board's size, counted again at most once a second (counting is linear in the board).
+    int64_t BoardSize();
+    std::mutex sizeMutex_;
+    int64_t size_ = -1;
+    std::chrono::steady_clock::time_point sizeAt_{};
     std::atomic<bool> serving_{false};
     std::atomic<bool> stopRequested_{false};
 };
