@@ -44,14 +44,6 @@ std::string LeaderboardOverlay::EmptyBoardText() { return kEmptyBoard[IndexOf(Ga
 
 void LeaderboardOverlay::Start() {
     LeaderboardPresenter::Install(this);
-    engine::Ref<LeaderboardOverlay> self = ref<LeaderboardOverlay>();
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        engine::GameObject* row = Rows[i].get();
-        if (!row || row->GetComponent<engine::Button>()) continue;
-        row->AddComponent<engine::Button>().AddListener([self, i] {
-            if (self) self->TapRow(i);
-        });
-    }
     Close();
 }
 
@@ -100,6 +92,13 @@ void LeaderboardOverlay::Present(const Board& board) {
         }
         const Row& entry = board.rows[i];
         row->SetActive(true);
+        // A row with a run on an online board takes taps of its own: they fetch the run.
+        if (entry.runId > 0 && !row->GetComponent<engine::Button>()) {
+            engine::Ref<LeaderboardOverlay> self = ref<LeaderboardOverlay>();
+            row->AddComponent<engine::Button>().AddListener([self, i] {
+                if (self) self->TapRow(i);
+            });
+        }
         if (auto* background = row->GetComponent<engine::Image>()) {
             background->color = entry.isPlayersBest ? kBestRowColor : kRowColor;
         }

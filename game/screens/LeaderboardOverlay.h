@@ -38,13 +38,13 @@ public:
     LeaderboardOverlay(const LeaderboardOverlay& other);
     ~LeaderboardOverlay() override;
 
-    /// Becomes the installed presenter, makes the rows tappable and hides the panel.
+    /// Becomes the installed presenter and hides the panel.
     void Start() override;
     /// Runs what providers posted; Escape or the back key closes the open overlay.
     void Update() override;
     void OnDestroy() override;
 
-    /// Fills the rows from `board` and shows the overlay.
+    /// Fills the rows from `board` and shows the overlay; rows with a run become tappable.
     void Present(const Board& board) override;
     /// Hides the overlay.
     void Close();
