@@ -70,6 +70,14 @@ public:
         store_.freed_.notify_one();
     }
     pqxx::connection& get() { return connection_->c; }
+    /// The connection broke: the next request opens a new one (or tries to, and fails then).
+    void Replace() {
+        try {
+            connection_ = std::make_unique<Connection>(store_.address_);
+        } catch (const std::exception&) {
+            // Kept broken: the next request on it fails and tries again.
+        }
+    }
 
 private:
     PostgresBoardStore& store_;
@@ -82,13 +90,14 @@ auto PostgresBoardStore::With(F&& f) {
     try {
         return f(lease.get());
     } catch (const pqxx::broken_connection&) {
+        lease.Replace();
         throw StoreError("board store: the connection to PostgreSQL broke");
     } catch (const pqxx::sql_error& error) {
         throw StoreError(std::string("board store: ") + error.what());
     }
 }
 
-PostgresBoardStore::PostgresBoardStore(const std::string& address, int connections) {
+PostgresBoardStore::PostgresBoardStore(const std::string& address, int connections) : address_(address) {
     try {
         for (int i = 0; i < connections; ++i) {
             idle_.push_back(std::make_unique<Connection>(address));

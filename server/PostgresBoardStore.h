@@ -37,6 +37,7 @@ private:
     template <typename F>
     auto With(F&& f);
 
+    std::string address_;
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<std::unique_ptr<Connection>> idle_;

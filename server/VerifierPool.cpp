@@ -94,6 +94,8 @@ bool VerifierPool::Start(Worker& worker) {
     posix_spawn_file_actions_adddup2(&actions, request[0], 3);
     posix_spawn_file_actions_adddup2(&actions, answer[1], 4);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Nothing else of the board (its listening socket, clients' connections) reaches a verifier.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 5);
     const std::string memory = std::to_string(options_.memoryMiB);
     char* argv[] = {const_cast<char*>(options_.program.c_str()), const_cast<char*>("--verify-worker"),
                     const_cast<char*>(memory.c_str()), nullptr};
