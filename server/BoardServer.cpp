@@ -196,6 +196,14 @@ void BoardServer::PostRun(const httplib::Request& req, httplib::Response& res) {
     }
     if (store_.DigestKnown(digest)) return Refuse(res, 409, "this run has already been sent");
 
+    struct InFlight {
+        std::atomic<int>& count;
+        ~InFlight() { --count; }
+    } inFlight{runsInFlight_};
+    if (++runsInFlight_ > std::max(1, options_.runsInFlight)) {
+        res.set_header("Retry-After", "5");
+        return Refuse(res, 503, "the board is busy verifying runs; try again later");
+    }
     const Verdict verdict = verifiers_.Verify(replay, options_.maxSteps);
     if (!verdict.verified()) {
         return keepAside(verdict.outcome == Verdict::Outcome::Failed ? 503 : 422, verdict.reason);

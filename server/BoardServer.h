@@ -36,6 +36,9 @@ struct BoardOptions {
     double playersPerMinute = 5, playersBurst = 5;
     /// Requests handled at once.
     int threads = 16;
+    /// Runs being verified or waiting for a verifier at once; more are answered 503 (try later),
+    /// so that sending never takes every thread from reading.
+    int runsInFlight = 8;
     /// Take the client's address from the last X-Forwarded-For entry (behind a reverse proxy).
     bool trustProxy = false;
     /// The wall clock that dates runs; the system clock when empty.
@@ -81,6 +84,7 @@ private:
     std::mutex sizeMutex_;
     int64_t size_ = -1;
     std::chrono::steady_clock::time_point sizeAt_{};
+    std::atomic<int> runsInFlight_{0};
     std::atomic<bool> serving_{false};
     std::atomic<bool> stopRequested_{false};
 };
