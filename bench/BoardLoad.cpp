@@ -3,9 +3,9 @@
 //   twinfall_board_load verify [--workers 4] [--runs 200] [--minutes 5]
 //     Records one autopilot run of the given length, then has the verifier processes re-simulate
 //     it `runs` times from as many threads as there are workers; prints runs verified a second.
-//   twinfall_board_load read [--players 100000] [--rate 500] [--seconds 10] [--db FILE|URL]
+//   twinfall_board_load read [--players 100000] [--rate 500] [--seconds 10] [--after 0] [--db FILE|URL]
 //     Fills a store with `players` installs and their best runs, serves it on a free loopback
-//     port and sends GET /v1/leaderboard at `rate` requests a second (an open loop: each request
+//     port and sends GET /v1/leaderboard?limit=10&after=A at `rate` requests a second (an open loop: each request
 //     has its due time) for `seconds`; prints the latency percentiles, from the due time.
 
 #include <httplib.h>
@@ -99,6 +99,8 @@ int Read(int argc, char** argv) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("twinfall-board-load-" + std::to_string(::getpid()) + ".sqlite3")).string();
     const std::string where = Arg(argc, argv, "--db", path.c_str());
+    const long after = std::clamp(std::stol(Arg(argc, argv, "--after", "0")), 0L, 100000000L);
+    const std::string target = "/v1/leaderboard?limit=10&after=" + std::to_string(after);
     engine::Log::SetConsole(false);
     auto store = OpenBoardStore(where);
     const auto fillStart = Clock::now();
@@ -142,7 +144,7 @@ int Read(int argc, char** argv) {
             for (int i; (i = next.fetch_add(1)) < total;) {
                 const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / rate));
                 std::this_thread::sleep_until(due);
-                auto res = client.Get("/v1/leaderboard?limit=10");
+                auto res = client.Get(target.c_str());
                 if (!res || res->status != 200) failed.fetch_add(1);
                 latencies[static_cast<size_t>(i)] = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
             }
@@ -152,7 +154,7 @@ int Read(int argc, char** argv) {
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     server.Stop();
     serving.join();
-    std::printf("GET /v1/leaderboard?limit=10: %d requests in %.2f s (%.0f a second asked), %d failed\n", total, took,
+    std::printf("GET %s: %d requests in %.2f s (%.0f a second asked), %d failed\n", target.c_str(), total, took,
                 rate, failed.load());
     std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", Percentile(latencies, 50),
                 Percentile(latencies, 90), Percentile(latencies, 99), Percentile(latencies, 100));
