@@ -17,6 +17,14 @@ constexpr const char* kBoardColumns =
     "SELECT b.player_id, p.name, b.score, b.level, b.steps, b.run_id, b.created_at FROM best b"
     " JOIN players p ON p.id = b.player_id";
 
+/// A page of the board: the ranks are skipped in the best runs' index alone, and only the page's
+/// rows meet the players' table (skipping through the join costs a lookup for every rank passed).
+constexpr const char* kPageQuery =
+    "SELECT b.player_id, p.name, b.score, b.level, b.steps, b.run_id, b.created_at FROM"
+    " (SELECT player_id, score, level, steps, run_id, created_at FROM best"
+    "  ORDER BY score DESC, created_at ASC, run_id ASC LIMIT $1 OFFSET $2) b"
+    " JOIN players p ON p.id = b.player_id ORDER BY b.score DESC, b.created_at ASC, b.run_id ASC";
+
 BoardRow ReadRow(const pqxx::row& r) {
     BoardRow row;
     row.playerId = r[0].as<std::string>();
@@ -206,7 +214,7 @@ std::vector<BoardRow> PostgresBoardStore::Leaderboard(int64_t after, int limit) 
     return With([&](pqxx::connection& c) {
         pqxx::read_transaction t(c);
         const pqxx::result r = t.exec_params(
-            std::string(kBoardColumns) + " ORDER BY b.score DESC, b.created_at ASC, b.run_id ASC LIMIT $1 OFFSET $2",
+            kPageQuery,
             limit, after);
         std::vector<BoardRow> rows;
         for (const pqxx::row& row : r) {

@@ -65,6 +65,14 @@ constexpr const char* kBoardColumns =
     "SELECT b.player_id, p.name, b.score, b.level, b.steps, b.run_id, b.created_at FROM best b"
     " JOIN players p ON p.id = b.player_id";
 
+/// A page of the board: the ranks are skipped in the best runs' index alone, and only the page's
+/// rows meet the players' table (skipping through the join costs a lookup for every rank passed).
+constexpr const char* kPageQuery =
+    "SELECT b.player_id, p.name, b.score, b.level, b.steps, b.run_id, b.created_at FROM"
+    " (SELECT player_id, score, level, steps, run_id, created_at FROM best"
+    "  ORDER BY score DESC, created_at ASC, run_id ASC LIMIT ?1 OFFSET ?2) b"
+    " JOIN players p ON p.id = b.player_id ORDER BY b.score DESC, b.created_at ASC, b.run_id ASC";
+
 BoardRow ReadRow(const Statement& s) {
     BoardRow row;
     row.playerId = s.Text(0);
@@ -78,6 +86,38 @@ BoardRow ReadRow(const Statement& s) {
 }
 
 }  // namespace
+
+/// A connection to read with: a free read-only one, or the writer's behind its lock.
+class SqliteBoardStore::Reader {
+public:
+    explicit Reader(SqliteBoardStore& store) : store_(store) {
+        if (store.readers_.empty()) {
+            writerLock_ = std::unique_lock(store.mutex_);
+            db_ = store.db_;
+            return;
+        }
+        std::unique_lock lock(store.readersMutex_);
+        store.readerFreed_.wait(lock, [&] { return !store.idleReaders_.empty(); });
+        db_ = store.idleReaders_.back();
+        store.idleReaders_.pop_back();
+    }
+    ~Reader() {
+        if (writerLock_.owns_lock()) return;
+        {
+            std::lock_guard lock(store_.readersMutex_);
+            store_.idleReaders_.push_back(db_);
+        }
+        store_.readerFreed_.notify_one();
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* db() const { return db_; }
+
+private:
+    SqliteBoardStore& store_;
+    std::unique_lock<std::mutex> writerLock_;
+    sqlite3* db_ = nullptr;
+};
 
 const std::vector<const char*>& SqliteBoardStore::Migrations() {
     static const std::vector<const char*> migrations = {
@@ -127,14 +167,32 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
                 throw;
             }
         }
+        const bool inMemory = path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+        for (int i = 0; i < (inMemory ? 0 : 4); ++i) {
+            sqlite3* reader = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+                sqlite3_close(reader);
+                throw StoreError("board store: cannot open " + path + " to read");
+            }
+            sqlite3_busy_timeout(reader, 5000);
+            readers_.push_back(reader);
+        }
+        idleReaders_ = readers_;
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        CloseAll();
         throw;
     }
 }
 
-SqliteBoardStore::~SqliteBoardStore() { sqlite3_close(db_); }
+void SqliteBoardStore::CloseAll() {
+    for (sqlite3* reader : readers_) sqlite3_close(reader);
+    readers_.clear();
+    idleReaders_.clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+SqliteBoardStore::~SqliteBoardStore() { CloseAll(); }
 
 void SqliteBoardStore::Exec(const char* sql) {
     char* error = nullptr;
@@ -163,8 +221,8 @@ BoardStore::AddPlayer SqliteBoardStore::AddPlayerRecord(const PlayerRecord& play
 }
 
 std::optional<PlayerRecord> SqliteBoardStore::FindPlayer(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT id, public_key, name, created_at FROM players WHERE id = ?1");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT id, public_key, name, created_at FROM players WHERE id = ?1");
     s.Bind(1, id);
     if (!s.Step()) return std::nullopt;
     return PlayerRecord{s.Text(0), s.Blob(1), s.Text(2), s.Int(3)};
@@ -202,24 +260,23 @@ std::optional<int64_t> SqliteBoardStore::AddRun(const RunRecord& run, const std:
 }
 
 bool SqliteBoardStore::DigestKnown(const std::vector<uint8_t>& digest) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT 1 FROM runs WHERE digest = ?1");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT 1 FROM runs WHERE digest = ?1");
     s.Bind(1, digest);
     return s.Step();
 }
 
 std::optional<std::vector<uint8_t>> SqliteBoardStore::RunReplay(int64_t runId) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT replay FROM runs WHERE id = ?1");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT replay FROM runs WHERE id = ?1");
     s.Bind(1, runId);
     if (!s.Step()) return std::nullopt;
     return s.Blob(0);
 }
 
 std::vector<BoardRow> SqliteBoardStore::Leaderboard(int64_t after, int limit) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kBoardColumns) +
-                      " ORDER BY b.score DESC, b.created_at ASC, b.run_id ASC LIMIT ?1 OFFSET ?2").c_str());
+    Reader reader(*this);
+    Statement s(reader.db(), kPageQuery);
     s.Bind(1, int64_t{limit}).Bind(2, after);
     std::vector<BoardRow> rows;
     while (s.Step()) {
@@ -230,18 +287,18 @@ std::vector<BoardRow> SqliteBoardStore::Leaderboard(int64_t after, int limit) {
 }
 
 int64_t SqliteBoardStore::BoardSize() {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT COUNT(*) FROM best");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT COUNT(*) FROM best");
     return s.Step() ? s.Int(0) : 0;
 }
 
 std::optional<BoardRow> SqliteBoardStore::PlayerBest(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kBoardColumns) + " WHERE b.player_id = ?1").c_str());
+    Reader reader(*this);
+    Statement s(reader.db(), (std::string(kBoardColumns) + " WHERE b.player_id = ?1").c_str());
     s.Bind(1, playerId);
     if (!s.Step()) return std::nullopt;
     BoardRow row = ReadRow(s);
-    Statement above(db_,
+    Statement above(reader.db(),
                     "SELECT COUNT(*) FROM best WHERE score > ?1 OR (score = ?1 AND (created_at < ?2"
                     " OR (created_at = ?2 AND run_id < ?3)))");
     above.Bind(1, int64_t{row.score}).Bind(2, row.createdAt).Bind(3, row.runId);
@@ -259,8 +316,8 @@ void SqliteBoardStore::KeepRefused(const RefusedRun& run) {
 }
 
 std::vector<RefusedRun> SqliteBoardStore::Refused(int limit) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
+    Reader reader(*this);
+    Statement s(reader.db(),
                 "SELECT player_id, address, digest, reason, replay, created_at FROM refused_runs"
                 " ORDER BY id DESC LIMIT ?1");
     s.Bind(1, int64_t{limit});

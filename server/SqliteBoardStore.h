@@ -1,6 +1,8 @@
 #pragma once
-// The board's store in one SQLite file (write-ahead log, one connection behind a lock).
+// The board's store in one SQLite file (write-ahead log): one connection writes, behind a lock,
+// and a few read-only ones read side by side. A store in memory has the one connection only.
 
+#include <condition_variable>
 #include <mutex>
 
 #include "BoardStore.h"
@@ -33,10 +35,16 @@ public:
     static const std::vector<const char*>& Migrations();
 
 private:
+    class Reader;
     void Exec(const char* sql);
+    void CloseAll();
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::mutex readersMutex_;
+    std::condition_variable readerFreed_;
+    std::vector<sqlite3*> readers_;
+    std::vector<sqlite3*> idleReaders_;
 };
 
 }  // namespace twinfall::board
