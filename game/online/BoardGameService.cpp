@@ -99,6 +99,8 @@ BoardGameService::BoardGameService(Settings settings)
       }()),
       settings_(std::move(settings)) {
     settings_.url = Trimmed(settings_.url);
+    // The local player is settled here, on the main thread: the worker only reads it.
+    LocalPlayer();
     worker_ = std::thread([this] { Loop(); });
 }
 
