@@ -23,6 +23,10 @@
 #include "engine/WebPage.h"
 #include "art/Art.h"
 #include "online/OnlineServices.h"
+#ifdef TWINFALL_BOARD_CLIENT
+#include "online/BoardGameService.h"
+#include "online/BoardRunFeed.h"
+#endif
 #include "scenes/Scenes.h"
 #include "texts/GameTexts.h"
 
@@ -103,6 +107,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.checkLevels = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--board") {
+            const std::string* v = value("the board's address (http://HOST:PORT) or off");
+            if (!v) return r;
+            if (*v != "off" && v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                return r.error = "--board needs an http:// or https:// address, or off, not '" + *v + "'", r;
+            }
+            o.board = *v;
         } else if (a == "--frames") {
             const std::string* v = value("a number of frames");
             long n = 0;
@@ -187,25 +198,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         mode = "--check-levels";
         unused = {"--headless", "--autoplay", "--frames", "--seconds", "--after", "--screenshot", "--scene",
                   "--data-dir", "--seed", "--size", "--fullscreen", "--offline", "--lang", "--refresh",
-                  "--frame-log", "--record", "--replay"};
+                  "--frame-log", "--record", "--replay", "--board"};
     } else if (!o.screenshot.empty() && !o.replay.empty()) {
         // The picture shows the recorded run --after seconds in; the file holds its seed and scene.
         mode = "--screenshot --replay";
         unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record",
-                  "--scene", "--seed", "--autoplay"};
+                  "--scene", "--seed", "--autoplay", "--board"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record",
+                  "--board"};
     } else if (o.headless && !o.replay.empty()) {
         // The file holds the seed, the settings and the length; the replay plays nothing else.
         mode = "--headless --replay";
         unused = {"--autoplay", "--frames", "--seconds", "--seed", "--data-dir", "--scene", "--after", "--size",
                   "--fullscreen", "--offline", "--lang", "--record",
-                  "--frame-log"};
+                  "--frame-log", "--board"};
     } else if (o.headless && o.autoplay) {
         mode = "--headless --autoplay";
         unused = {"--frames", "--data-dir", "--scene", "--after", "--size", "--fullscreen", "--offline", "--lang",
-                  "--frame-log"};
+                  "--frame-log", "--board"};
     } else if (o.headless) {
         mode = "--headless";
         unused = {"--after", "--size", "--fullscreen", "--frame-log"};
@@ -251,6 +263,8 @@ void PrintUsage(std::ostream& out) {
            "                         with --screenshot: the picture shows its run)\n"
            "  --check-levels         play every built-in level with the autopilot and report those it cannot pass\n"
            "  --offline              play with no game service: every sign-in and score report fails\n"
+           "  --board URL            sign in to the online board at URL and send it your best runs (kept for\n"
+           "                         the next start; off forgets it)\n"
            "  --data-dir DIR         keep records and settings in DIR\n"
            "  --lang CODE            language: en fr de es pt ru tr ja ko zh zh-Hans zh-Hant\n"
            "  --verbose              print diagnostics\n"
@@ -291,6 +305,12 @@ int Run(const Options& options) {
     std::string onlineFolder = options.dataDir;
     if (onlineFolder.empty() && window) onlineFolder = engine::DefaultDataFolder();
     OnlineServices::SetUp(options.offline, onlineFolder);
+#ifdef TWINFALL_BOARD_CLIENT
+    // An online board named now or before takes the local provider's place (never with --offline).
+    if (!options.offline && options.screenshot.empty()) {
+        BoardGameService::SetUp(BoardGameService::ChooseUrl(options.board, onlineFolder), onlineFolder);
+    }
+#endif
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (window) return RunWindow(options);
 
@@ -305,6 +325,13 @@ int Run(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     runner.Load(scene);
     std::unique_ptr<RunRecorder> recorder = MakeRecorder(options);
+#ifdef TWINFALL_BOARD_CLIENT
+    // Runs that end go to the online board.
+    std::unique_ptr<BoardRunFeed> feed;
+    if (BoardGameService* board = BoardGameService::Active()) {
+        feed = std::make_unique<BoardRunFeed>(*board, recorder.get(), options.seed);
+    }
+#endif
     const std::function<float()> frameTimes = options.refreshVaries ? VaryingFrameTimes(options.seed) : nullptr;
     long frames = 0;
     const long frameLimit = options.frames ? *options.frames : -1;
@@ -313,11 +340,20 @@ int Run(const Options& options) {
         if (frameLimit >= 0 && frames >= frameLimit) break;
         if (secondLimit >= 0 && runner.now() >= secondLimit - 1e-9) break;
         if (recorder) recorder->Follow(runner.scene());
+#ifdef TWINFALL_BOARD_CLIENT
+        if (feed) feed->Follow(runner.scene());
+#endif
         if (frameTimes) runner.SetFrameTime(frameTimes());
         runner.Frame();
         ++frames;
     }
     if (recorder && !FinishRecording(*recorder, options)) return 1;
+#ifdef TWINFALL_BOARD_CLIENT
+    if (feed) {
+        feed->Finish();
+        BoardGameService::Active()->WaitUntilIdle();
+    }
+#endif
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("{\"scene\":\"%s\",\"frames\":%ld,\"simulated_seconds\":%.3f,\"wall_seconds\":%.3f}\n",
                 runner.scene().name().c_str(), frames, runner.now(), wall);

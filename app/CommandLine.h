@@ -48,6 +48,9 @@ struct Options {
     bool checkLevels = false;
     /// Every sign-in and score report fails, as with no network.
     bool offline = false;
+    /// --board URL: the online board to sign in to and send runs to (kept for the next start;
+    /// "off" forgets it). Empty: the one kept, or the local provider.
+    std::string board;
 };
 
 /// The largest --frames (a simulated day at 60 frames a second) and --seconds or --after (a day).

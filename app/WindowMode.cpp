@@ -1,5 +1,11 @@
 #include "WindowMode.h"
 
+#ifdef TWINFALL_BOARD_CLIENT
+#include "online/BoardGameService.h"
+#include "online/BoardRunFeed.h"
+#include "online/BoardRunWatch.h"
+#endif
+
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -142,8 +148,32 @@ int RunWindow(const Options& options) {
     // The demo: the autopilot joins every game scene as it is loaded (a restart loads a new one).
     std::function<void(engine::Scene&)> demo;
     if (options.autoplay) demo = [](engine::Scene& s) { Autopilot::Follow(s, Autopilot::Settings{}); };
-    const long frames = runner.Run(maxFrames, maxSeconds, demo);
+    std::function<void(engine::Scene&)> beforeFrame = demo;
+#ifdef TWINFALL_BOARD_CLIENT
+    // Runs that end go to the online board, when one is set up; a run fetched from its board is
+    // watched like the best run, from the menu.
+    std::unique_ptr<BoardRunFeed> feed;
+    if (BoardGameService* board = BoardGameService::Active()) {
+        feed = std::make_unique<BoardRunFeed>(*board, &archive->recorder(), options.seed);
+        beforeFrame = [&, inner = beforeFrame](engine::Scene& s) {
+            if (inner) inner(s);
+            feed->Follow(s);
+        };
+    }
+    SetBoardRunWatcher([&runner](const ReplayFile& run, int64_t) {
+        RunArchive* kept = RunArchive::Active();
+        engine::Scene* shown = runner.engine().scene();
+        if (!kept || !shown) return;
+        kept->WatchNext(run, WatchOrigin::Menu);
+        shown->LoadScene("GameScene");
+    });
+#endif
+    const long frames = runner.Run(maxFrames, maxSeconds, beforeFrame);
     if (!FinishRecording(*archive, options)) return 1;
+#ifdef TWINFALL_BOARD_CLIENT
+    if (feed) feed->Finish();
+    SetBoardRunWatcher(nullptr);
+#endif
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (options.verbose && runner.firstFrameMilliseconds() >= 0) {
         std::cerr << "twinfall: first frame " << runner.firstFrameMilliseconds() << " ms after the window opened ("

@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev
   libfontconfig-dev fonts-noto-cjk fonts-dejavu-core python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libsodium-dev libicu-dev libpqxx-dev libcurl4-openssl-dev
 )
 
 [ $# -gt 0 ] && packages=("$@")

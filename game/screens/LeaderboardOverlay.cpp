@@ -47,9 +47,15 @@ void LeaderboardOverlay::Start() {
     Close();
 }
 
+void LeaderboardOverlay::TapRow(size_t index) {
+    if (index < _runIds.size() && LeaderboardPresenter::FetchRun(_runIds[index])) return;
+    Close();
+}
+
 void LeaderboardOverlay::OnDestroy() { LeaderboardPresenter::Uninstall(this); }
 
 void LeaderboardOverlay::Update() {
+    LeaderboardPresenter::RunPosted();
     if (isOpen() && services().input.backPressed()) {
         Close();
         _closedByBackAt = services().time.frameCount();
@@ -75,6 +81,8 @@ void LeaderboardOverlay::Present(const Board& board) {
         empty->text = EmptyBoardText();
         empty->setEnabled(board.rows.empty());
     }
+    _runIds.clear();
+    for (const Row& entry : board.rows) _runIds.push_back(entry.runId);
     for (size_t i = 0; i < Rows.size(); ++i) {
         engine::GameObject* row = Rows[i].get();
         if (!row) continue;
@@ -84,6 +92,13 @@ void LeaderboardOverlay::Present(const Board& board) {
         }
         const Row& entry = board.rows[i];
         row->SetActive(true);
+        // A row with a run on an online board takes taps of its own: they fetch the run.
+        if (entry.runId > 0 && !row->GetComponent<engine::Button>()) {
+            engine::Ref<LeaderboardOverlay> self = ref<LeaderboardOverlay>();
+            row->AddComponent<engine::Button>().AddListener([self, i] {
+                if (self) self->TapRow(i);
+            });
+        }
         if (auto* background = row->GetComponent<engine::Image>()) {
             background->color = entry.isPlayersBest ? kBestRowColor : kRowColor;
         }

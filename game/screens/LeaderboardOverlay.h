@@ -1,10 +1,12 @@
 #pragma once
 // The leaderboard view of a provider that has no user interface of its own, an opaque page over the
 // screen that asked for it: the ten best players, each once with their best score and its date,
-// the player's own row highlighted. A tap
-// anywhere, Escape or the back key closes it. While its scene is loaded it is the installed
-// leaderboard presenter.
+// the player's own row highlighted. On an online board a tap on a row fetches that row's run
+// (LeaderboardPresenter::FetchRun); a tap anywhere else, Escape or the back key closes it. While
+// its scene is loaded it is the installed leaderboard presenter, and it runs the work providers
+// post to the main thread.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -38,23 +40,27 @@ public:
 
     /// Becomes the installed presenter and hides the panel.
     void Start() override;
-    /// Escape or the back key closes the open overlay.
+    /// Runs what providers posted; Escape or the back key closes the open overlay.
     void Update() override;
     void OnDestroy() override;
 
-    /// Fills the rows from `board` and shows the overlay.
+    /// Fills the rows from `board` and shows the overlay; rows with a run become tappable.
     void Present(const Board& board) override;
     /// Hides the overlay.
     void Close();
     bool isOpen() const;
     /// The back key of this frame is the view's: it is open, or it closed on it this frame.
     bool tookBack() const;
+    /// A tap on row `index` (0 is the first): fetches its run when it has one, else closes.
+    void TapRow(size_t index);
 
     /// The overlay's own words for an empty board, in the current language.
     static std::string EmptyBoardText();
 
 private:
     long _closedByBackAt = -1;
+    /// The run of each row shown; 0 where there is none.
+    std::vector<int64_t> _runIds;
 };
 
 }  // namespace twinfall
