@@ -16,6 +16,7 @@
 #include "DemoScene.h"
 #include "Replays.h"
 #include "WindowMode.h"
+#include "core/Names.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -278,7 +279,7 @@ std::string PrepareGame(const Options& options, engine::Engine& engine, engine::
     RegisterArt(services);
     RegisterScenes(engine);
     std::string scene = options.scene;
-    if (scene.empty()) scene = options.autoplay ? "GameScene" : engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
+    if (scene.empty()) scene = options.autoplay ? SceneName::GameScene : engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
     if (!engine.HasScene(scene)) {
         std::cerr << "twinfall: no scene named '" << scene << "'\n";
         return {};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Names.h"
+
 namespace engine {
 class Engine;
 class Application;
@@ -58,7 +60,7 @@ inline constexpr long kMaxFrames = 5184000;
 inline constexpr double kMaxSeconds = 86400.0;
 
 /// The scene the game opens on.
-inline constexpr const char* kFirstScene = "StartGameUI";
+inline constexpr const char* kFirstScene = SceneName::StartGameUI;
 
 struct ParseResult {
     Options options;

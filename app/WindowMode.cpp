@@ -1,6 +1,7 @@
 #include "WindowMode.h"
 
 #ifdef TWINFALL_BOARD_CLIENT
+#include "core/Names.h"
 #include "online/BoardGameService.h"
 #include "online/BoardRunFeed.h"
 #include "online/BoardRunWatch.h"
@@ -76,7 +77,7 @@ bool StartWatchingOrLoad(const Options& options, Runner& runner, const std::stri
     RunArchive* archive = RunArchive::Active();
     if (!file || !archive) return false;
     archive->WatchNext(std::move(*file), WatchOrigin::CommandLine);
-    return runner.Load("GameScene");
+    return runner.Load(SceneName::GameScene);
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ int RunWindow(const Options& options) {
         engine::Scene* shown = runner.engine().scene();
         if (!kept || !shown) return;
         kept->WatchNext(run, WatchOrigin::Menu);
-        shown->LoadScene("GameScene");
+        shown->LoadScene(SceneName::GameScene);
     });
 #endif
     const long frames = runner.Run(maxFrames, maxSeconds, beforeFrame);

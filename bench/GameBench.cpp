@@ -27,6 +27,7 @@
 #include "autopilot/AutoplayRun.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "core/data/GameObjects.h"
 #include "engine/Headless.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+namespace SceneName = twinfall::SceneName;
+
 using twinfall::GameController;
 
 GameController& Controller(engine::HeadlessRunner& runner) {
@@ -52,7 +55,7 @@ GameController& Controller(engine::HeadlessRunner& runner) {
 
 /// A freshly set-up game scene whose own waves are held back.
 GameController& FreshScene(engine::HeadlessRunner& runner) {
-    runner.Load("GameScene");
+    runner.Load(SceneName::GameScene);
     GameController& gc = Controller(runner);
     gc.StartWait = 1.0e6f;
     runner.Frame();

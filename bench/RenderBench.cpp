@@ -16,6 +16,7 @@
 #include "art/Art.h"
 #include "autopilot/Autopilot.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/Headless.h"
 #include "engine/Physics2D.h"
 #include "engine/Scene.h"
@@ -26,6 +27,8 @@
 #include "engine/TextRenderer.h"
 
 namespace {
+
+namespace SceneName = twinfall::SceneName;
 
 /// The last frame's drawing figures as counters of the benchmark.
 void ReportDrawing(benchmark::State& state, engine::SdlOffscreen& picture) {
@@ -111,7 +114,7 @@ struct FullField {
         engine::Log::SetConsole(false);
         twinfall::RegisterArt(runner.services());
         twinfall::RegisterScenes(runner.engine());
-        runner.Load("GameScene");
+        runner.Load(SceneName::GameScene);
         runner.Seconds(1.0);  // before the first level: the field is ours to fill
         engine::Scene& scene = runner.scene();
         auto* gc = scene.FindObjectOfType<twinfall::GameController>();
@@ -203,14 +206,14 @@ void BM_GamePlayFrameAndDraw540x960(benchmark::State& state) {
     engine::HeadlessRunner runner;
     twinfall::RegisterArt(runner.services());
     twinfall::RegisterScenes(runner.engine());
-    runner.Load("GameScene");
+    runner.Load(SceneName::GameScene);
     engine::SdlOffscreen picture(540, 960);
     for (auto _ : state) {
         runner.Frame();
         picture.Draw(runner.scene());
         if (runner.now() > 30.0) {
             state.PauseTiming();
-            runner.Load("GameScene");
+            runner.Load(SceneName::GameScene);
             state.ResumeTiming();
         }
     }
@@ -243,7 +246,7 @@ void BM_WorstFrameOfMenuAndRun(benchmark::State& state) {
         };
         runner.Load(twinfall::kFirstScene);
         for (int i = 0; i < 60; ++i) frame();
-        runner.Load("GameScene");
+        runner.Load(SceneName::GameScene);
         twinfall::Autopilot::Follow(runner.scene(), twinfall::Autopilot::Settings{});
         for (int i = 0; i < 8 * 60; ++i) frame();
         state.SetIterationTime(worst);

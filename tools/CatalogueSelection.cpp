@@ -1,4 +1,5 @@
 #include "CatalogueSelection.h"
+#include "core/Names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ double CatalogueSelection::Cost(const std::vector<LevelBlocks>& pool, const std:
     double cost = 0.0;
     for (const auto& [kind, target] : rules_.kinds) {
         const int have = kinds.count(kind) ? kinds.at(kind) : 0;
-        if (kind == "Live") {
+        if (kind == BlockKind::Live) {
             cost += 1000.0 * std::abs(have - target);
         } else {
             cost += 100.0 * std::abs(have - target) / std::max(10, target);

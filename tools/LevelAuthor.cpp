@@ -18,6 +18,7 @@
 #include "CatalogueSelection.h"
 #include "CatalogueWriter.h"
 #include "LevelDesigner.h"
+#include "core/Names.h"
 #include "engine/Log.h"
 
 using namespace twinfall;
@@ -47,7 +48,7 @@ struct Catalogue {
 bool KeepsRules(const LevelBlocks& level, const CatalogueRules& rules) {
     const int n = static_cast<int>(level.size());
     if (n < rules.minEntries || n > rules.maxEntries) return false;
-    if (level.back().Type == "Live") return false;
+    if (level.back().Type == BlockKind::Live) return false;
     double far = -1e9;
     for (size_t i = 0; i < level.size(); ++i) {
         const auto& b = level[i];

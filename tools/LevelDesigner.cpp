@@ -5,6 +5,7 @@
 // and plus and minus areas tell rest from crossed by which figure may be where.
 
 #include "LevelDesigner.h"
+#include "core/Names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,15 +30,18 @@ const CatalogueRules& CatalogueRules::For(CatalogueKind kind) {
     static const CatalogueRules opening = {
         "GameObjectsFirst", 20, 4, 17, 158, -0.2, 474.1, -18.7, 90.4, 10.0, 80.0, 10.0, 80.0, 319.9, 484.1,
         {-90, -45, 0, 45, 90, 180},
-        {{"Square", 99}, {"Triangle", 10}, {"GameEllipse", 15}, {"Plus", 17}, {"Minus", 17}}};
+        {{BlockKind::Square, 99}, {BlockKind::Triangle, 10}, {BlockKind::GameEllipse, 15}, {BlockKind::Plus, 17},
+         {BlockKind::Minus, 17}}};
     static const CatalogueRules standard = {
         "GameObjects", 82, 5, 39, 1060, -50.2, 589.9, -58.9, 95.4, 5.0, 80.0, 5.0, 400.0, 330.1, 620.1,
         {-180, -135, -90, -45, -30, 0, 30, 45, 90, 135, 180, 225},
-        {{"Square", 590}, {"Triangle", 124}, {"GameEllipse", 114}, {"Plus", 119}, {"Minus", 109}, {"Live", 4}}};
+        {{BlockKind::Square, 590}, {BlockKind::Triangle, 124}, {BlockKind::GameEllipse, 114}, {BlockKind::Plus, 119},
+         {BlockKind::Minus, 109}, {BlockKind::Live, 4}}};
     static const CatalogueRules additional = {
         "GameObjectsAdditionally", 40, 6, 28, 563, -50.2, 559.7, -50.2, 94.0, 5.0, 100.0, 5.0, 400.0, 328.0, 599.7,
         {-180, -90, -45, 0, 45, 90, 135, 180},
-        {{"Square", 153}, {"Triangle", 43}, {"GameEllipse", 9}, {"Plus", 136}, {"Minus", 119}, {"ChangeColor", 103}}};
+        {{BlockKind::Square, 153}, {BlockKind::Triangle, 43}, {BlockKind::GameEllipse, 9}, {BlockKind::Plus, 136},
+         {BlockKind::Minus, 119}, {BlockKind::ChangeColor, 103}}};
     switch (kind) {
         case CatalogueKind::Opening: return opening;
         case CatalogueKind::Standard: return standard;
@@ -82,18 +86,18 @@ double LevelDesigner::Post(double x) {
     if (Chance(0.22)) {
         // A wedge in the middle.
         const double s = Uniform(15.0, 22.0);
-        Put(Rotation({0, 90, 180, -90, -180}), x, 50.0 - s * 0.5 + Uniform(-4.0, 4.0), s, s, "Triangle");
+        Put(Rotation({0, 90, 180, -90, -180}), x, 50.0 - s * 0.5 + Uniform(-4.0, 4.0), s, s, BlockKind::Triangle);
         return s;
     }
     if (Chance(0.2)) {
         // A turned square: a diamond.
         const double s = Uniform(10.0, 17.0);
-        Put(Rotation({45, -45, 135, -135, 225}), x, 50.0 - s * 0.5 + Uniform(-3.0, 3.0), s, s, "Square");
+        Put(Rotation({45, -45, 135, -135, 225}), x, 50.0 - s * 0.5 + Uniform(-3.0, 3.0), s, s, BlockKind::Square);
         return s * 1.3;
     }
     const double w = Uniform(8.0, 14.0);
     const double h = opening ? Uniform(10.0, 40.0) : Uniform(10.0, 60.0);
-    Put(Chance(0.08) ? Rotation({180, -180}) : 0, x, 50.0 - w * 0.5 + Uniform(-5.0, 5.0), w, h, "Square");
+    Put(Chance(0.08) ? Rotation({180, -180}) : 0, x, 50.0 - w * 0.5 + Uniform(-5.0, 5.0), w, h, BlockKind::Square);
     return h;
 }
 
@@ -102,11 +106,11 @@ double LevelDesigner::Grille(double x) {
     const double h = Uniform(10.0, kind_ == CatalogueKind::Opening ? 30.0 : 45.0);
     const double left = Uniform(15.0, 27.0);
     const double shift = Chance(0.5) ? 0.0 : Uniform(0.0, std::min(10.0, h * 0.5));
-    Put(0, x, left, w, h, "Square");
-    Put(0, x + shift, 100.0 - left - w + Uniform(-2.0, 2.0), w, h, "Square");
+    Put(0, x, left, w, h, BlockKind::Square);
+    Put(0, x + shift, 100.0 - left - w + Uniform(-2.0, 2.0), w, h, BlockKind::Square);
     if (Chance(0.5)) {
         const double pw = Uniform(8.0, 12.0);
-        Put(0, x + Uniform(0.0, h * 0.5), 50.0 - pw * 0.5, pw, Uniform(10.0, h), "Square");
+        Put(0, x + Uniform(0.0, h * 0.5), 50.0 - pw * 0.5, pw, Uniform(10.0, h), BlockKind::Square);
     }
     return h + shift;
 }
@@ -119,8 +123,8 @@ double LevelDesigner::Gate(double x, bool crossed) {
     const double split = Uniform(44.0, 56.0);
     double h = Uniform(10.0, kind_ == CatalogueKind::Opening ? 80.0 : 120.0);
     if (kind_ != CatalogueKind::Opening && Chance(0.12)) h = Uniform(150.0, 400.0);
-    const char* left = plusLeft ? "Plus" : "Minus";
-    const char* right = plusLeft ? "Minus" : "Plus";
+    const char* left = plusLeft ? BlockKind::Plus : BlockKind::Minus;
+    const char* right = plusLeft ? BlockKind::Minus : BlockKind::Plus;
     const int sides = Chance(0.7) ? 2 : (Chance(0.5) ? 0 : 1);  // both, or the left or the right alone
     if (sides != 1) Put(0, x, -0.2, split + 0.2, h, left);
     if (sides != 0) Put(0, x, split, 100.0 - split, h, right);
@@ -134,11 +138,11 @@ double LevelDesigner::Squeeze(double x) {
     if (sides != 1) {
         const double edge = Uniform(kRestLeftEnd + 1.0, reach);
         const double y = Chance(0.3) ? Uniform(std::max(rules_.yMin, -18.7), -0.2) : -0.2;
-        Put(0, x, y, edge - y, h, "Square");
+        Put(0, x, y, edge - y, h, BlockKind::Square);
     }
     if (sides != 0) {
         const double w = Uniform(100.0 - kRestRightStart + 1.0, reach);
-        Put(0, x + (sides == 2 && Chance(0.4) ? Uniform(0.0, 4.0) : 0.0), 100.0 - w, w, h, "Square");
+        Put(0, x + (sides == 2 && Chance(0.4) ? Uniform(0.0, 4.0) : 0.0), 100.0 - w, w, h, BlockKind::Square);
     }
     return h + 4.0;
 }
@@ -146,8 +150,8 @@ double LevelDesigner::Squeeze(double x) {
 double LevelDesigner::Ramp(double x) {
     const double s = Uniform(15.0, 22.0);
     const bool left = Chance(0.5);
-    Put(Rotation({0, 90, -90, 180, -180}), x, left ? -0.2 : 100.0 - s, s, s, "Triangle");
-    if (Chance(0.4)) Put(Rotation({0, 90, -90, 180}), x + Uniform(0.0, 3.0), left ? 100.0 - s : -0.2, s, s, "Triangle");
+    Put(Rotation({0, 90, -90, 180, -180}), x, left ? -0.2 : 100.0 - s, s, s, BlockKind::Triangle);
+    if (Chance(0.4)) Put(Rotation({0, 90, -90, 180}), x + Uniform(0.0, 3.0), left ? 100.0 - s : -0.2, s, s, BlockKind::Triangle);
     return s;
 }
 
@@ -159,7 +163,7 @@ double LevelDesigner::Gems(double x) {
         double y = 45.0;
         if (mode == 1) y = 10.0 + 75.0 * (n == 1 ? Uniform(0.0, 1.0) : static_cast<double>(i) / (n - 1));  // a trail
         if (mode == 2) y = Chance(0.5) ? Uniform(0.5, 3.0) : Uniform(87.0, 89.5);  // where a figure rests
-        Put(0, x + step * i, y, 10.0, 10.0, "GameEllipse");
+        Put(0, x + step * i, y, 10.0, 10.0, BlockKind::GameEllipse);
     }
     return step * (n - 1) + 10.0;
 }
@@ -167,11 +171,11 @@ double LevelDesigner::Gems(double x) {
 double LevelDesigner::Swap(double x) {
     const int shape = Pick(0, 5);
     if (shape == 0) {
-        Put(0, x, -0.2, 100.0, 10.0, "ChangeColor");
+        Put(0, x, -0.2, 100.0, 10.0, BlockKind::ChangeColor);
     } else if (shape <= 3) {
-        Put(0, x, -0.3, 50.0, 10.0, "ChangeColor");
+        Put(0, x, -0.3, 50.0, 10.0, BlockKind::ChangeColor);
     } else {
-        Put(0, x, 50.0, 50.0, 10.0, "ChangeColor");
+        Put(0, x, 50.0, 50.0, 10.0, BlockKind::ChangeColor);
     }
     if (parity_ >= 0) parity_ ^= 1;
     return 10.0;
@@ -179,28 +183,28 @@ double LevelDesigner::Swap(double x) {
 
 double LevelDesigner::CentreSwap(double x) {
     const double w = Uniform(8.0, 16.0);
-    Put(0, x, 50.0 - w * 0.5, w, 10.0, "ChangeColor");
+    Put(0, x, 50.0 - w * 0.5, w, 10.0, BlockKind::ChangeColor);
     parity_ = -1;
     return 10.0;
 }
 
 double LevelDesigner::Life(double x) {
-    Put(0, x, 42.4, 15.0, 15.0, "Live");
+    Put(0, x, 42.4, 15.0, 15.0, BlockKind::Live);
     return 15.0;
 }
 
 double LevelDesigner::Divider(double x) {
     const double h = Uniform(100.0, 300.0);
     const double w = Uniform(8.0, 12.0);
-    Put(0, x, 50.0 - w * 0.5, w, h, "Square");
+    Put(0, x, 50.0 - w * 0.5, w, h, BlockKind::Square);
     if (parity_ >= 0 && Chance(0.5)) {
         // Areas along it: the pair spends the divider held across, or at rest.
         const bool crossed = Chance(0.5);
         const bool plusLeft = crossed == (parity_ == 0);
         const double ah = h * Uniform(0.4, 0.9);
         const double ax = x + Uniform(0.0, h - ah);
-        Put(0, ax, -0.2, 50.2, ah, plusLeft ? "Plus" : "Minus");
-        Put(0, ax, 50.0, 50.0, ah, plusLeft ? "Minus" : "Plus");
+        Put(0, ax, -0.2, 50.2, ah, plusLeft ? BlockKind::Plus : BlockKind::Minus);
+        Put(0, ax, 50.0, 50.0, ah, plusLeft ? BlockKind::Minus : BlockKind::Plus);
     }
     return h;
 }
@@ -208,7 +212,7 @@ double LevelDesigner::Divider(double x) {
 double LevelDesigner::Bar(double x) {
     const double h = Uniform(35.0, 60.0);
     const int rotation = Rotation({30, -30, 45, -45, 135, -135, 225, 90, -90});
-    Put(rotation, x, 50.0 - 5.0 + Uniform(-4.0, 4.0), 10.0, h, "Square");
+    Put(rotation, x, 50.0 - 5.0 + Uniform(-4.0, 4.0), 10.0, h, BlockKind::Square);
     return h;
 }
 
@@ -241,8 +245,8 @@ double LevelDesigner::ColourRun(double x) {
             // Both sides, or one; plus areas alone are the commoner.
             const int plusSide = plusLeft ? 0 : 1;
             const int sides = Chance(0.6) ? 2 : (Chance(0.65) ? plusSide : 1 - plusSide);
-            if (sides != 1) Put(0, at, Chance(0.5) ? -0.2 : -0.3, 50.0 + Uniform(-4.0, 4.0), h, plusLeft ? "Plus" : "Minus");
-            if (sides != 0) Put(0, at + (sides == 2 ? 0.0 : 0.0), 50.0 + Uniform(-4.0, 4.0), 50.0, h, plusLeft ? "Minus" : "Plus");
+            if (sides != 1) Put(0, at, Chance(0.5) ? -0.2 : -0.3, 50.0 + Uniform(-4.0, 4.0), h, plusLeft ? BlockKind::Plus : BlockKind::Minus);
+            if (sides != 0) Put(0, at + (sides == 2 ? 0.0 : 0.0), 50.0 + Uniform(-4.0, 4.0), 50.0, h, plusLeft ? BlockKind::Minus : BlockKind::Plus);
             at += h;
         } else {
             at += Post(at);
@@ -260,7 +264,7 @@ double LevelDesigner::Column(double x) {
     for (int i = 0; i < n; ++i) {
         const double h = Uniform(10.0, 20.0);
         const bool beside = i > 0 && Chance(0.3);
-        Put(0, beside ? at - h : at, beside ? 50.0 + Uniform(-2.0, 4.0) : 50.0 - w + Uniform(-3.0, 3.0), w, h, "Square");
+        Put(0, beside ? at - h : at, beside ? 50.0 + Uniform(-2.0, 4.0) : 50.0 - w + Uniform(-3.0, 3.0), w, h, BlockKind::Square);
         if (!beside) at += h + Uniform(0.0, 12.0);
     }
     return at - x;
@@ -271,7 +275,7 @@ double LevelDesigner::Decoration(double x) {
     const double y = Uniform(rules_.yMin, -30.0);
     const double end = Uniform(-1.0, 0.3);
     const double h = Uniform(10.0, 40.0);
-    Put(0, x, y, std::min(rules_.wMax, end - y), h, "Square");
+    Put(0, x, y, std::min(rules_.wMax, end - y), h, BlockKind::Square);
     return 0.0;
 }
 
@@ -339,7 +343,7 @@ LevelBlocks LevelDesigner::Next(double difficulty, int lives) {
     // The far end within the catalogue's range: drop what reaches beyond it.
     std::erase_if(blocks_, [&](const Block& b) { return b.X + b.Height > rules_.farMax; });
     // The last block ends the level: it must make an object and not be a pick-up.
-    while (!blocks_.empty() && blocks_.back().Type == "Live") blocks_.pop_back();
+    while (!blocks_.empty() && blocks_.back().Type == BlockKind::Live) blocks_.pop_back();
     double far = -1e9;
     for (const Block& b : blocks_) far = std::max(far, static_cast<double>(b.X + b.Height));
     if (blocks_.empty() || far < rules_.farMin) {
@@ -347,7 +351,7 @@ LevelBlocks LevelDesigner::Next(double difficulty, int lives) {
         const double w = Uniform(8.0, 12.0);
         const double at = std::max(far < rules_.farMin ? rules_.farMin + Uniform(0.5, 8.0) - h : 0.0,
                                    blocks_.empty() ? 0.0 : static_cast<double>(blocks_.back().X));
-        Put(0, at, 50.0 - w * 0.5, w, h, "Square");
+        Put(0, at, 50.0 - w * 0.5, w, h, BlockKind::Square);
     }
     return blocks_;
 }

@@ -14,6 +14,7 @@
 #include "autopilot/LevelCatalogue.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/Physics2D.h"
 #include "engine/Physics3D.h"
 #include "engine/Rendering.h"
@@ -36,17 +37,17 @@ namespace {
 constexpr int kIdleHorizon = 150;
 
 bool KindOf(const std::string& tag, Sighting::Kind& kind) {
-    if (tag == "Grass") {
+    if (tag == Tag::Grass) {
         kind = Sighting::Kind::Wall;
-    } else if (tag == "PlusArea") {
+    } else if (tag == Tag::PlusArea) {
         kind = Sighting::Kind::PlusArea;
-    } else if (tag == "MinusArea") {
+    } else if (tag == Tag::MinusArea) {
         kind = Sighting::Kind::MinusArea;
-    } else if (tag == "ChangeColorPlatform") {
+    } else if (tag == Tag::ChangeColorPlatform) {
         kind = Sighting::Kind::Swap;
-    } else if (tag == "Platform") {
+    } else if (tag == Tag::Platform) {
         kind = Sighting::Kind::Gem;
-    } else if (tag == "Live") {
+    } else if (tag == Tag::Live) {
         kind = Sighting::Kind::Life;
     } else {
         return false;
@@ -76,7 +77,7 @@ Autopilot& Autopilot::Attach(engine::Scene& scene, const Settings& settings) {
 
 Autopilot* Autopilot::Follow(engine::Scene& scene, const Settings& settings) {
     if (Autopilot* pilot = scene.FindObjectOfType<Autopilot>()) return pilot;
-    GameObject* holder = scene.FindWithTag("GameController");
+    GameObject* holder = scene.FindWithTag(Tag::GameController);
     if (!holder || !holder->GetComponent<GameController>()) return nullptr;
     return &Attach(scene, settings);
 }
@@ -89,7 +90,7 @@ void Autopilot::Start() {
 }
 
 bool Autopilot::FindScene() {
-    GameObject* holder = scene().FindWithTag("GameController");
+    GameObject* holder = scene().FindWithTag(Tag::GameController);
     GameController* gc = holder ? holder->GetComponent<GameController>() : nullptr;
     if (!gc || !gc->Angel || !gc->Demon) return false;
     _gameController = gc->ref<GameController>();

@@ -8,6 +8,7 @@
 #include "autopilot/LevelCatalogue.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/Headless.h"
 #include "engine/Scene.h"
@@ -21,7 +22,7 @@ namespace twinfall {
 namespace {
 
 GameController* ControllerOf(engine::Scene& scene) {
-    engine::GameObject* holder = scene.FindWithTag("GameController");
+    engine::GameObject* holder = scene.FindWithTag(Tag::GameController);
     return holder ? holder->GetComponent<GameController>() : nullptr;
 }
 
@@ -49,7 +50,7 @@ AutoplaySummary AutoplayRun::Play(const Options& options, const std::function<vo
     runner.store().SetInt(StoredKey::StandartLevels, options.standardLevels ? 1 : 0);
     runner.store().SetInt(StoredKey::AdditionalLevels, options.additionalLevels ? 1 : 0);
     RegisterGameScenes(runner.engine());
-    runner.Load("GameScene");
+    runner.Load(SceneName::GameScene);
 
     AutoplaySummary summary;
     engine::Scene* scene = nullptr;

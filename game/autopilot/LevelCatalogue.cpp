@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/Names.h"
 #include "core/data/GameObjects.h"
 #include "core/data/GameObjectsAdditionally.h"
 #include "core/data/GameObjectsFirst.h"
@@ -47,8 +48,8 @@ const std::vector<CatalogueLevel>& LevelCatalogue::All() {
 }
 
 bool LevelCatalogue::IsLevelBlock(const engine::GameObject& o) {
-    static const std::array<std::string_view, 6> tags = {"Grass", "PlusArea", "MinusArea", "ChangeColorPlatform",
-                                                         "Platform", "Live"};
+    static const std::array<std::string_view, 6> tags = {Tag::Grass,               Tag::PlusArea, Tag::MinusArea,
+                                                         Tag::ChangeColorPlatform, Tag::Platform, Tag::Live};
     // The tag first: it turns away the many objects that only draw, at the cost of a compare.
     if (std::find(tags.begin(), tags.end(), o.tag()) == tags.end()) return false;
     return !o.isTemplate() && o.GetComponent<Mover>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autopilot/LevelCatalogue.h"
+#include "core/Names.h"
 
 #include "core/AppSettings.h"
 #include "engine/Headless.h"
@@ -18,7 +19,7 @@ namespace twinfall {
 namespace {
 
 GameController* ControllerOf(engine::Scene& scene) {
-    engine::GameObject* holder = scene.FindWithTag("GameController");
+    engine::GameObject* holder = scene.FindWithTag(Tag::GameController);
     return holder ? holder->GetComponent<GameController>() : nullptr;
 }
 
@@ -55,7 +56,7 @@ LevelCheckResult LevelCheck::Run(const LevelBlocks& level, const Options& option
     headless.frameTime = options.frameTime;
     engine::HeadlessRunner runner(headless);
     RegisterGameScenes(runner.engine());
-    if (!runner.Load("GameScene")) return result;
+    if (!runner.Load(SceneName::GameScene)) return result;
     GameController* gc = ControllerOf(runner.scene());
     if (!gc) return result;
     // No waves of its own: only the level under test comes.

@@ -14,6 +14,7 @@
 
 #include "core/AppSettings.h"
 #include "core/Format.h"
+#include "core/Names.h"
 #include "core/RootObject.h"
 #include "core/data/GameObjects.h"
 #include "core/data/GameObjectsAdditionally.h"
@@ -40,8 +41,9 @@ using GameCore::Models::BaseBlock;
 namespace {
 
 /// Every keyword the spawner makes an object for.
-constexpr std::array<std::string_view, 8> kObjectKinds = {"Square", "Plus",        "Minus", "Triangle",
-                                                          "GameEllipse", "ChangeColor", "Live",  "Rhombus"};
+constexpr std::array<std::string_view, 8> kObjectKinds = {
+    BlockKind::Square,      BlockKind::Plus,        BlockKind::Minus, BlockKind::Triangle,
+    BlockKind::GameEllipse, BlockKind::ChangeColor, BlockKind::Live,  BlockKind::Rhombus};
 
 bool MakesObject(std::string_view type) {
     return std::find(kObjectKinds.begin(), kObjectKinds.end(), type) != kObjectKinds.end();
@@ -366,14 +368,14 @@ GameObject* GameController::CreateBlock(const BaseBlock& block, float spawnCoef)
         step(shape, block, spawnPosition);
         return &scene.Instantiate(shape, spawnPosition, Quaternion::identity());
     };
-    if (type == "Square") return outlined(*PlatformGrass, TransformSquareShapeObject);
-    if (type == "Plus") return outlined(*PlusObject, TransformSquareShapeObject);
-    if (type == "Minus") return outlined(*MinusObject, TransformSquareShapeObject);
-    if (type == "Triangle") return outlined(*TriangleObject, TransformTriangleShapeObject);
-    if (type == "GameEllipse") return outlined(*Ellipse, TransformObject);
-    if (type == "ChangeColor") return outlined(*ChangeColor, TransformObject);
-    if (type == "Rhombus") return outlined(*Rhombus, TransformObject);
-    if (type == "Live") {
+    if (type == BlockKind::Square) return outlined(*PlatformGrass, TransformSquareShapeObject);
+    if (type == BlockKind::Plus) return outlined(*PlusObject, TransformSquareShapeObject);
+    if (type == BlockKind::Minus) return outlined(*MinusObject, TransformSquareShapeObject);
+    if (type == BlockKind::Triangle) return outlined(*TriangleObject, TransformTriangleShapeObject);
+    if (type == BlockKind::GameEllipse) return outlined(*Ellipse, TransformObject);
+    if (type == BlockKind::ChangeColor) return outlined(*ChangeColor, TransformObject);
+    if (type == BlockKind::Rhombus) return outlined(*Rhombus, TransformObject);
+    if (type == BlockKind::Live) {
         TransformObject(*Live, block, spawnPosition);
         return &scene.Instantiate(*Live, spawnPosition, LiveOrientation());
     }
@@ -383,7 +385,7 @@ GameObject* GameController::CreateBlock(const BaseBlock& block, float spawnCoef)
 void GameController::DestroyAllPlatforms() {
     // 1. Every block on the field: walls, plus and minus areas, colour-change blocks.
     std::vector<GameObject*> platforms;
-    for (std::string_view tag : {"PlusArea", "MinusArea", "ChangeColorPlatform", "Grass"}) {
+    for (std::string_view tag : {Tag::PlusArea, Tag::MinusArea, Tag::ChangeColorPlatform, Tag::Grass}) {
         const std::vector<GameObject*> tagged = scene().FindObjectsWithTag(tag);
         platforms.insert(platforms.end(), tagged.begin(), tagged.end());
     }
@@ -438,7 +440,7 @@ void GameController::RotateObject(GameObject& newGameObj, int32_t rotation) {
 
 engine::Ref<GameController> GameController::Find(engine::Scene& scene, engine::Ref<GameController> current,
                                                  void (*log)(std::string_view)) {
-    if (GameObject* holder = scene.FindWithTag("GameController")) {
+    if (GameObject* holder = scene.FindWithTag(Tag::GameController)) {
         if (auto* controller = holder->GetComponent<GameController>()) current = controller->ref<GameController>();
     }
     if (!current && log) log("Cannot find 'GameController' script");
@@ -507,13 +509,13 @@ void GameController::GameOver() {
 
 void GameController::RestartGame() {
     SavePoints();
-    scene().LoadScene("GameScene");
+    scene().LoadScene(SceneName::GameScene);
 }
 
 void GameController::GoToMenu() {
     SavePoints();
     if (engine::Application* app = services().app) app->SetOrientation(engine::ScreenOrientation::Portrait);
-    scene().LoadScene("StartGameUI");
+    scene().LoadScene(SceneName::StartGameUI);
 }
 
 void GameController::QuitGame() {

@@ -5,6 +5,7 @@
 
 #include "art/ImpactFeedback.h"
 #include "art/SwapSlide.h"
+#include "core/Names.h"
 
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
@@ -75,16 +76,16 @@ void PlayerDestroy::TryDie(engine::Collider2D& wall) {
     if (!gc) return;
     GameObject& block = wall.gameObject();
     const std::string& tag = block.tag();
-    if (tag == "Platform") {
+    if (tag == Tag::Platform) {
         Mover* mover = block.GetComponent<Mover>();
         if (!gc->IsGameOver() && mover && !mover->IsInTrigger) TakeGem(block);
-    } else if (tag == "ChangeColorPlatform") {
+    } else if (tag == Tag::ChangeColorPlatform) {
         if (!gc->IsGameOver() && !IsStartChange) Swap(block);
-    } else if (tag == "PlusArea") {
+    } else if (tag == Tag::PlusArea) {
         if (!IsPlus) Deadly();
-    } else if (tag == "MinusArea") {
+    } else if (tag == Tag::MinusArea) {
         if (IsPlus) Deadly();
-    } else if (tag == "Grass") {
+    } else if (tag == Tag::Grass) {
         if (!gc->IsGameOver()) Deadly();
     }
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerDestroy3D.h"
 
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -15,7 +16,7 @@ void PlayerDestroy3D::Start() {
 
 void PlayerDestroy3D::OnTriggerEnter(engine::Collider3D& other) {
     // 1. Only a life pick-up counts.
-    if (other.tag() != "Live") return;
+    if (other.tag() != Tag::Live) return;
     GameController* gc = _gameController.get();
     if (!gc) return;
     // 2. No upper limit.

@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -17,8 +18,6 @@
 namespace twinfall {
 
 namespace {
-
-constexpr const char* kGameScene = "GameScene";
 
 RunArchive* gActive = nullptr;
 
@@ -50,7 +49,7 @@ constexpr std::string_view kPlayersOwn[] = {StoredKey::Sound,     StoredKey::Mus
                                             StoredKey::BestScore, StoredKey::BestLevel, StoredKey::ReducedFlashing};
 
 GameController* ControllerIn(engine::Scene& scene) {
-    engine::GameObject* holder = scene.FindWithTag("GameController");
+    engine::GameObject* holder = scene.FindWithTag(Tag::GameController);
     return holder ? holder->GetComponent<GameController>() : nullptr;
 }
 
@@ -141,14 +140,14 @@ bool RunArchive::WatchLastRun(engine::Scene& from) {
     const ReplayFile* run = watch_ ? &watch_->file : (last_ ? &*last_ : nullptr);
     if (!run) return false;
     WatchNext(*run, WatchOrigin::GameOver);
-    from.LoadScene(kGameScene);
+    from.LoadScene(SceneName::GameScene);
     return true;
 }
 
 bool RunArchive::WatchBestRun(engine::Scene& from) {
     if (!best_) return false;
     WatchNext(*best_, WatchOrigin::Menu);
-    from.LoadScene(kGameScene);
+    from.LoadScene(SceneName::GameScene);
     return true;
 }
 
@@ -165,7 +164,7 @@ void RunArchive::LetPlayOnAfterTheEnd() {
 void RunArchive::Finish() { recorder_.Finish(); }
 
 void RunArchive::SceneLoaded(engine::Scene& scene) {
-    if (pending_ && scene.name() == kGameScene) {
+    if (pending_ && scene.name() == SceneName::GameScene) {
         StartWatching(scene);
         return;
     }

@@ -1,6 +1,7 @@
 #include "replay/RunReplay.h"
 
 #include "core/AppSettings.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include <random>
 
@@ -15,11 +16,10 @@ namespace twinfall {
 
 namespace {
 
-constexpr const char* kGameScene = "GameScene";
 constexpr std::string_view kPointLives[3] = {StoredKey::PointLife1, StoredKey::PointLife2, StoredKey::PointLife3};
 
 engine::Ref<GameController> ControllerOf(engine::Scene& scene) {
-    engine::GameObject* holder = scene.FindWithTag("GameController");
+    engine::GameObject* holder = scene.FindWithTag(Tag::GameController);
     GameController* gc = holder ? holder->GetComponent<GameController>() : nullptr;
     return gc ? gc->ref<GameController>() : engine::Ref<GameController>();
 }
@@ -71,7 +71,7 @@ void RunRecorder::Follow(engine::Scene& scene) {
     if (&scene != scene_) {
         if (recording_) End(static_cast<uint32_t>(StepsDone()));  // the run was left
         scene_ = &scene;
-        if (scene.name() == kGameScene) Begin(scene);
+        if (scene.name() == SceneName::GameScene) Begin(scene);
         return;
     }
     if (recording_) {
@@ -258,7 +258,7 @@ ReplayOutcome PlayReplay(const ReplayFile& file, const ReplayPlayOptions& option
         engine::HeadlessRunner runner(headless);
         ApplyReplaySettings(file.settings, runner.store());
         RegisterGameScenes(runner.engine());
-        runner.Load(kGameScene);
+        runner.Load(SceneName::GameScene);
         RunReplayer replayer(file);
         replayer.Attach(runner.scene());
         const std::function<float()> frameTimes = options.vary ? VaryingFrameTimes(options.varySeed) : nullptr;
@@ -266,7 +266,7 @@ ReplayOutcome PlayReplay(const ReplayFile& file, const ReplayPlayOptions& option
         // length means play went another way.
         const double limit = file.summary.steps * 0.02 * 2.0 + 15.0 * static_cast<double>(file.entries.size() + 4);
         while (!replayer.done() && runner.now() < limit && runner.engine().scene() &&
-               runner.engine().scene()->name() == kGameScene) {
+               runner.engine().scene()->name() == SceneName::GameScene) {
             if (frameTimes) runner.SetFrameTime(frameTimes());
             runner.Frame();
         }

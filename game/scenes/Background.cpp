@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Names.h"
 #include "engine/Physics2D.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
@@ -53,7 +54,7 @@ constexpr Color kTeal{0.02f, 0.09f, 0.19f, 1};
 
 GameObject& TileTemplate(Scene& scene, int index, Color bottom, Color top) {
     GameObject& tile = scene.CreateTemplate("BgTile" + std::to_string(index));
-    tile.setTag("BgPlatform");
+    tile.setTag(Tag::BgPlatform);
     auto& body = tile.AddComponent<Rigidbody2D>();
     body.setGravityScale(0.0f);
     body.setConstraints(RigidbodyConstraints2D::FreezeRotation);

@@ -4,6 +4,7 @@
 
 #include "scenes/GameScene.h"
 
+#include "core/Names.h"
 #include "scenes/Background.h"
 #include "scenes/Style.h"
 
@@ -127,8 +128,8 @@ std::vector<Vector2> UnitEllipse() {
 
 /// The life pick-up: a turning heart with a 3D body, kept in the play plane by its Mover3D.
 GameObject& LiveTemplate(Scene& scene) {
-    GameObject& live = scene.CreateTemplate("Live");
-    live.setTag("Live");
+    GameObject& live = scene.CreateTemplate(BlockKind::Live);
+    live.setTag(Tag::Live);
     live.AddComponent<Rigidbody3D>();
     live.AddComponent<SphereCollider3D>().radius = 0.5f;
     auto& look = live.AddComponent<Renderer>();
@@ -175,7 +176,7 @@ GameObject& BurstTemplate(Scene& scene, const std::string& name, Color color) {
 GameObject& Figure(Scene& scene, const std::string& name, Vector3 at, float gravityScale, Color color, bool isPlus,
                    GameObject& explose) {
     GameObject& figure = scene.CreateObject(name);
-    figure.setTag("Player");
+    figure.setTag(Tag::Player);
     figure.transform().setPosition(at);
     figure.transform().setLocalScale({0.7f, 0.7f, 0.7f});  // touches at radius 0.35
     auto& body = figure.AddComponent<Rigidbody2D>();
@@ -268,25 +269,25 @@ void BuildGameScene(Scene& scene) {
     // Walls are grass-topped earth: four units of texture across, twelve down, laid from the top
     // edge, so the grass runs along every wall's top and the earth never repeats under it.
     const Vector2 earthTiling{0.25f, 1.0f / 12.0f};
-    GameObject& square = OutlineTemplate(scene, "Square", "Grass", 4, kPainted);
+    GameObject& square = OutlineTemplate(scene, BlockKind::Square, Tag::Grass, 4, kPainted);
     Dress(*square.GetComponent<Renderer>(), "earth", earthTiling, kWallLayer);
     // Plus and minus areas: one sign a unit, so they differ by shape as well as colour.
-    GameObject& plus = OutlineTemplate(scene, "Plus", "PlusArea", 4, kPlusBlue);
+    GameObject& plus = OutlineTemplate(scene, BlockKind::Plus, Tag::PlusArea, 4, kPlusBlue);
     Dress(*plus.GetComponent<Renderer>(), "plus", {1, 1}, kAreaLayer);
-    GameObject& minus = OutlineTemplate(scene, "Minus", "MinusArea", 4, kMinusRed);
+    GameObject& minus = OutlineTemplate(scene, BlockKind::Minus, Tag::MinusArea, 4, kMinusRed);
     Dress(*minus.GetComponent<Renderer>(), "minus", {1, 1}, kAreaLayer);
-    GameObject& triangle = OutlineTemplate(scene, "Triangle", "Grass", 3, kPainted);
+    GameObject& triangle = OutlineTemplate(scene, BlockKind::Triangle, Tag::Grass, 3, kPainted);
     Dress(*triangle.GetComponent<Renderer>(), "earth", earthTiling, kWallLayer);
     // Scoring blocks are golden gems; colour-change blocks a violet swirl that turns.
-    GameObject& ellipse = ScaledTemplate(scene, "GameEllipse", "Platform", Shape::Ellipse, UnitEllipse(), kPainted,
+    GameObject& ellipse = ScaledTemplate(scene, BlockKind::GameEllipse, Tag::Platform, Shape::Ellipse, UnitEllipse(), kPainted,
                                          kScoringBlockPoints);
     Dress(*ellipse.GetComponent<Renderer>(), "round-gem", {1, 1}, kGemLayer);
-    GameObject& changeColor = ScaledTemplate(scene, "ChangeColor", "ChangeColorPlatform", Shape::Box,
+    GameObject& changeColor = ScaledTemplate(scene, BlockKind::ChangeColor, Tag::ChangeColorPlatform, Shape::Box,
                                              {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, kPainted, 0);
     Dress(*changeColor.GetComponent<Renderer>(), TexturePainter::SwirlFrame(0), {1, 1}, kGemLayer);
     auto& swirl = changeColor.AddComponent<TextureCycle>();
     for (int i = 0; i < TexturePainter::kSwirlFrames; ++i) swirl.Frames.push_back(TexturePainter::SwirlFrame(i));
-    GameObject& rhombus = ScaledTemplate(scene, "Rhombus", "Platform", Shape::Polygon,
+    GameObject& rhombus = ScaledTemplate(scene, BlockKind::Rhombus, Tag::Platform, Shape::Polygon,
                                          {{0.0f, -0.5f}, {0.5f, 0.0f}, {0.0f, 0.5f}, {-0.5f, 0.0f}}, kPainted,
                                          kScoringBlockPoints);
     Dress(*rhombus.GetComponent<Renderer>(), "gem", {1, 1}, kGemLayer);
@@ -377,8 +378,8 @@ void BuildGameScene(Scene& scene) {
     GameObject& demonGhost = ghost("DemonGhost", "demon");
 
     // ---- the run controller ----
-    GameObject& holder = scene.CreateObject("GameController");
-    holder.setTag("GameController");
+    GameObject& holder = scene.CreateObject(Tag::GameController);
+    holder.setTag(Tag::GameController);
     auto& gc = holder.AddComponent<GameController>();
     gc.Rhombus = rhombus.ref();
     gc.PlusObject = plus.ref();
@@ -550,8 +551,8 @@ void BuildGameScene(Scene& scene) {
     // ---- field edges ----
     // The boundary holds every spawn row (levels reach about 65 units above the row) and ends a little
     // below the screen; whatever leaves it is gone.
-    GameObject& boundary = scene.CreateObject("Boundary");
-    boundary.setTag("Boundary");
+    GameObject& boundary = scene.CreateObject(Tag::Boundary);
+    boundary.setTag(Tag::Boundary);
     boundary.transform().setPosition({5.0f, 48.5f, 0.0f});
     boundary.AddComponent<BoxCollider2D>().size = {40.0f, 103.0f};
     boundary.AddComponent<BoxCollider3D>().size = {40.0f, 103.0f, 20.0f};
@@ -560,7 +561,7 @@ void BuildGameScene(Scene& scene) {
     // The watcher is a strip whose lower edge is the bottom of the screen: a level's last block has
     // passed once it has slid below it.
     GameObject& watcher = scene.CreateObject("LastBlockWatcher");
-    watcher.setTag("CenterTrigger");
+    watcher.setTag(Tag::CenterTrigger);
     watcher.transform().setPosition({5.0f, 0.5f, 0.0f});
     watcher.AddComponent<BoxCollider2D>().size = {40.0f, 1.0f};
     watcher.AddComponent<BoxCollider3D>().size = {40.0f, 1.0f, 20.0f};

@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "core/Names.h"
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/InfoScene.h"
@@ -10,11 +11,11 @@
 namespace twinfall {
 
 void RegisterGameScenes(engine::Engine& engine) {
-    engine.RegisterScene("GameScene", BuildGameScene);
-    engine.RegisterScene("StartGameUI", BuildStartGameUI);
-    engine.RegisterScene("SettingsUI", BuildSettingsUI);
-    engine.RegisterScene("Shop", BuildShop);
-    engine.RegisterScene("Info", BuildInfo);
+    engine.RegisterScene(SceneName::GameScene, BuildGameScene);
+    engine.RegisterScene(SceneName::StartGameUI, BuildStartGameUI);
+    engine.RegisterScene(SceneName::SettingsUI, BuildSettingsUI);
+    engine.RegisterScene(SceneName::Shop, BuildShop);
+    engine.RegisterScene(SceneName::Info, BuildInfo);
 }
 
 }  // namespace twinfall

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/AppSettings.h"
+#include "core/Names.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "online/GameServiceClient.h"
@@ -40,7 +41,7 @@ void InfoGameController::Update() {
     GoToMenu();
 }
 
-void InfoGameController::GoToMenu() { scene().LoadScene("StartGameUI"); }
+void InfoGameController::GoToMenu() { scene().LoadScene(SceneName::StartGameUI); }
 
 void InfoGameController::Show1() {
     Guarded([] {

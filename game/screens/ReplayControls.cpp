@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "replay/RunArchive.h"
@@ -124,7 +125,7 @@ void ReplayControls::Update() {
         if (gc) {
             gc->GoToMenu();
         } else {
-            scene().LoadScene("StartGameUI");
+            scene().LoadScene(SceneName::StartGameUI);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Names.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -139,6 +140,6 @@ void SettingsController::Update() {
     if (services().input.backPressed()) GoToMenu();
 }
 
-void SettingsController::GoToMenu() { scene().LoadScene("StartGameUI"); }
+void SettingsController::GoToMenu() { scene().LoadScene(SceneName::StartGameUI); }
 
 }  // namespace twinfall

@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "core/Format.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/Application.h"
 #include "engine/KeyValueStore.h"
@@ -117,6 +118,6 @@ void ShopGameController::Update() {
     if (services().input.backPressed()) GoToMenu();
 }
 
-void ShopGameController::GoToMenu() { scene().LoadScene("StartGameUI"); }
+void ShopGameController::GoToMenu() { scene().LoadScene(SceneName::StartGameUI); }
 
 }  // namespace twinfall

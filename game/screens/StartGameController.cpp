@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "core/Format.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -69,17 +70,17 @@ void StartGameController::Start() {
     AppSettings::IsAppStarted = true;
 }
 
-void StartGameController::StartGame() { scene().LoadScene("GameScene"); }
+void StartGameController::StartGame() { scene().LoadScene(SceneName::GameScene); }
 
 void StartGameController::WatchBestRun() {
     if (RunArchive* archive = RunArchive::Active()) archive->WatchBestRun(scene());
 }
 
-void StartGameController::GoToSettings() { scene().LoadScene("SettingsUI"); }
+void StartGameController::GoToSettings() { scene().LoadScene(SceneName::SettingsUI); }
 
-void StartGameController::GoToShop() { scene().LoadScene("Shop"); }
+void StartGameController::GoToShop() { scene().LoadScene(SceneName::Shop); }
 
-void StartGameController::GoToInfo() { scene().LoadScene("Info"); }
+void StartGameController::GoToInfo() { scene().LoadScene(SceneName::Info); }
 
 void StartGameController::GoToScore() {
     try {

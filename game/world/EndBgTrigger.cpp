@@ -1,6 +1,7 @@
 #include "world/EndBgTrigger.h"
 
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -13,7 +14,7 @@ void EndBgTrigger::Start() {
 }
 
 void EndBgTrigger::OnTriggerExit2D(engine::Collider2D& other) {
-    if (!other.gameObject().CompareTag("BgPlatform")) return;
+    if (!other.gameObject().CompareTag(Tag::BgPlatform)) return;
     if (const GameController* gc = _gameController.get(); gc && gc->IsGameOver()) return;
     scene().Destroy(other);
     engine::Log::Info(other.gameObject().tag() + " END TRIGGER");

@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Physics2D.h"
@@ -32,7 +33,7 @@ void Mover::Start() {
 void Mover::OnDestroy() {
     if (!IsLastPlatform || LevelEndReported) return;
     LevelEndReported = true;
-    if (engine::GameObject* holder = scene().FindWithTag("GameController")) {
+    if (engine::GameObject* holder = scene().FindWithTag(Tag::GameController)) {
         if (auto* controller = holder->GetComponent<GameController>()) controller->SetLastBlockOnLevel(true);
     }
 }

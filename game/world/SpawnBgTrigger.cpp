@@ -1,6 +1,7 @@
 #include "world/SpawnBgTrigger.h"
 
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -14,7 +15,7 @@ void SpawnBgTrigger::Start() {
 }
 
 void SpawnBgTrigger::OnTriggerExit2D(engine::Collider2D& other) {
-    if (!other.gameObject().CompareTag("BgPlatform")) return;
+    if (!other.gameObject().CompareTag(Tag::BgPlatform)) return;
     BackgroundController::BackgroundOut = true;
     engine::Log::Info(other.gameObject().tag() + " SPAWN TRIGGER");
 }

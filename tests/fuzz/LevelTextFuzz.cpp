@@ -33,7 +33,7 @@ struct Field {
         engine::Log::SetConsole(false);
         twinfall::AppSettings::ResetForTests();
         twinfall::RegisterGameScenes(runner.engine());
-        runner.Load("GameScene");
+        runner.Load(SceneName::GameScene);
         runner.Frame();
         for (const auto& o : runner.scene().objects()) {
             if (auto* gc = o->GetComponent<GameController>()) controller = gc;
@@ -46,7 +46,7 @@ struct Field {
 
     void Clear() {
         for (const auto& o : runner.scene().objects()) {
-            if (o->isTemplate() || o->isDestroyed() || o->CompareTag("BgPlatform")) continue;
+            if (o->isTemplate() || o->isDestroyed() || o->CompareTag(Tag::BgPlatform)) continue;
             if (o->GetComponent<twinfall::Mover>()) runner.scene().Destroy(*o);
         }
     }

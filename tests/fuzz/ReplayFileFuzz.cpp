@@ -23,7 +23,6 @@ namespace {
 using namespace twinfall;
 
 constexpr uint32_t kMaxPlayedSteps = 250;
-constexpr const char* kGameScene = "GameScene";
 
 /// A broken promise of the reader: stop with the input kept as the artifact.
 void Require(bool holds) {
@@ -38,17 +37,17 @@ void Play(const ReplayFile& file) {
     engine::HeadlessRunner runner(options);
     ApplyReplaySettings(file.settings, runner.store());
     RegisterGameScenes(runner.engine());
-    runner.Load(kGameScene);
+    runner.Load(SceneName::GameScene);
     RunReplayer replayer(file);
     replayer.Attach(runner.scene());
     // An overlay's countdown waits on the clock: a few seconds past the run's own length are
     // enough to see it through.
     for (uint32_t frame = 0; frame < file.summary.steps + 300 && !replayer.done() && runner.engine().scene() &&
-                             runner.engine().scene()->name() == kGameScene;
+                             runner.engine().scene()->name() == SceneName::GameScene;
          ++frame) {
         runner.Frame();
     }
-    if (runner.engine().scene() && runner.engine().scene()->name() == kGameScene) replayer.Finish();
+    if (runner.engine().scene() && runner.engine().scene()->name() == SceneName::GameScene) replayer.Finish();
     AppSettings::ResetForTests();
     PauseMenu::GameIsPaused = false;
 }

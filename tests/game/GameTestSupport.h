@@ -12,6 +12,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -25,6 +26,10 @@
 #include "world/Mover.h"
 
 namespace twinfalltest {
+
+namespace BlockKind = twinfall::BlockKind;
+namespace SceneName = twinfall::SceneName;
+namespace Tag = twinfall::Tag;
 
 /// Puts the process-wide values back as a new process has them, and routes the game service to
 /// `service` (nullptr: the built-in one).
@@ -49,7 +54,7 @@ inline twinfall::GameController& ControllerOf(engine::HeadlessRunner& runner) {
 inline std::vector<engine::GameObject*> BlocksOnField(engine::HeadlessRunner& runner) {
     std::vector<engine::GameObject*> out;
     for (const auto& o : runner.scene().objects()) {
-        if (o->isTemplate() || o->isDestroyed() || o->CompareTag("BgPlatform")) continue;
+        if (o->isTemplate() || o->isDestroyed() || o->CompareTag(Tag::BgPlatform)) continue;
         if (o->GetComponent<twinfall::Mover>()) out.push_back(o.get());
     }
     return out;
@@ -75,7 +80,7 @@ protected:
     /// Loads "GameScene" without running a frame: its components have not started yet, so a test can
     /// change scene values first, as the editor would.
     twinfall::GameController& Load() {
-        EXPECT_TRUE(runner.Load("GameScene"));
+        EXPECT_TRUE(runner.Load(SceneName::GameScene));
         return ControllerOf(runner);
     }
     /// Loads "GameScene" and runs its first frame, in which the run is set up.

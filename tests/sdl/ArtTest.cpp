@@ -25,6 +25,7 @@ namespace {
 using namespace engine;
 using twinfall::SoundSynth;
 using twinfall::TexturePainter;
+namespace SceneName = twinfall::SceneName;
 
 struct ClipCase {
     const char* name;
@@ -74,7 +75,7 @@ TEST(ArtTest, EveryTextureAndSoundTheGameSceneNamesIsRegistered) {
     HeadlessRunner runner;
     twinfall::RegisterArt(runner.services());
     twinfall::RegisterScenes(runner.engine());
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     ASSERT_NE(runner.services().textures, nullptr);
     const TextureLibrary& library = *runner.services().textures;
     std::set<std::string> named, clips;

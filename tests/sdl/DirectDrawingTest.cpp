@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace SceneName = twinfall::SceneName;
+
 /// Pixels that differ between two pictures of the same size.
 int Differences(const engine::SdlOffscreen& a, const engine::SdlOffscreen& b) {
     int n = 0;
@@ -46,7 +48,7 @@ TEST(DirectDrawingTest, TheMenuAndARunLookTheSameDrawnDirectlyAndThroughSdl) {
     runner.Load(twinfall::kFirstScene);
     frames(30);
     EXPECT_EQ(Differences(direct, throughSdl), 0) << "the menu";
-    runner.Load("GameScene");
+    runner.Load(SceneName::GameScene);
     twinfall::Autopilot::Follow(runner.scene(), twinfall::Autopilot::Settings{});
     for (int second = 1; second <= 8; ++second) {
         frames(60);

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace engine;
+namespace SceneName = twinfall::SceneName;
 
 class FocusRingTest : public ::testing::TestWithParam<const char*> {};
 
@@ -29,7 +30,7 @@ TEST_P(FocusRingTest, TheFocusedButtonWearsAGoldRing) {
     HeadlessRunner runner;
     runner.store().SetInt(twinfall::StoredKey::IsCloseRatingMenu, 1);
     twinfall::RegisterScenes(runner.engine());
-    ASSERT_TRUE(runner.Load("StartGameUI"));
+    ASSERT_TRUE(runner.Load(SceneName::StartGameUI));
     runner.Seconds(0.3);
     // Left of the settings button's middle, a few pixels outside it.
     const Rect r = runner.Find("SettingsButton")->GetComponent<RectTransform>()->WorldRect();

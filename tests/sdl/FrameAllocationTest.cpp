@@ -57,12 +57,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+namespace SceneName = twinfall::SceneName;
+
 TEST(FrameAllocationTest, RedrawingAGameFrameAllocatesNothing) {
     engine::Log::SetConsole(false);
     engine::HeadlessRunner runner;
     twinfall::RegisterArt(runner.services());
     twinfall::RegisterScenes(runner.engine());
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     // Blocks on the field, the figures, the background and every label of the run.
     runner.Seconds(9.0);
     for (const int width : {540, 1080}) {

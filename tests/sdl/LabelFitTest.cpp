@@ -28,7 +28,9 @@ namespace {
 using namespace engine;
 
 const char* const kLanguages[] = {"en", "fr", "de", "es", "pt", "ru", "tr", "ja", "ko", "zh", "zh-Hans", "zh-Hant"};
-const char* const kScenes[] = {"GameScene", "StartGameUI", "SettingsUI", "Shop", "Info"};
+namespace SceneName = twinfall::SceneName;
+const char* const kScenes[] = {SceneName::GameScene, SceneName::StartGameUI, SceneName::SettingsUI, SceneName::Shop,
+                               SceneName::Info};
 
 FontFace FaceFor(twinfall::LanguageEntry entry) {
     switch (entry) {

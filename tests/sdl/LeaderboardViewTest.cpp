@@ -18,6 +18,7 @@
 namespace {
 
 using namespace engine;
+namespace SceneName = twinfall::SceneName;
 
 TEST(LeaderboardViewTest, TheScreenBehindNeverShowsThroughTheView) {
     Log::SetConsole(false);
@@ -27,7 +28,7 @@ TEST(LeaderboardViewTest, TheScreenBehindNeverShowsThroughTheView) {
     SdlOffscreen picture(540, 960);
     ASSERT_TRUE(picture.ok()) << picture.error();
     std::vector<std::vector<Rgba>> drawn;
-    for (const std::string scene : {"StartGameUI", "Info"}) {
+    for (const std::string scene : {SceneName::StartGameUI, SceneName::Info}) {
         HeadlessRunner runner;
         twinfall::RegisterScenes(runner.engine());
         ASSERT_TRUE(runner.Load(scene));

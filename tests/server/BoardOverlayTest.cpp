@@ -10,6 +10,7 @@
 namespace {
 
 using twinfall::LeaderboardPresenter;
+namespace SceneName = twinfall::SceneName;
 
 class BoardOverlayTest : public twinfalltest::MenuTest {
 protected:
@@ -21,7 +22,7 @@ protected:
 };
 
 TEST_F(BoardOverlayTest, ATapOnARowWithARunFetchesItAndATapElsewhereCloses) {
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     std::vector<int64_t> fetched;
     LeaderboardPresenter::SetRunFetcher([&](int64_t runId) { fetched.push_back(runId); });
     LeaderboardPresenter::Board board;

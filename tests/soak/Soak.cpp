@@ -23,6 +23,7 @@
 #include "autopilot/Autopilot.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/PlayerSettings.h"
 #include "engine/GameObject.h"
 #include "engine/Headless.h"
@@ -53,7 +54,7 @@ long ResidentKilobytes() {
 }
 
 GameController* ControllerOf(engine::Scene& scene) {
-    engine::GameObject* holder = scene.FindWithTag("GameController");
+    engine::GameObject* holder = scene.FindWithTag(Tag::GameController);
     return holder ? holder->GetComponent<GameController>() : nullptr;
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         runner.store().SetInt(StoredKey::StandartLevels, 1);
         runner.store().SetInt(StoredKey::AdditionalLevels, 1);
         RegisterGameScenes(runner.engine());
-        runner.Load("GameScene");
+        runner.Load(SceneName::GameScene);
 
         std::mt19937_64 random(seed);
         auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -110,14 +111,14 @@ int main(int argc, char** argv) {
             // A load is seen by its name, or, for a game scene loaded again, by a run controller that
             // has not started yet (a new scene may take the old one's address).
             scene = runner.engine().scene();
-            GameController* fresh = scene->name() == "GameScene" ? ControllerOf(*scene) : nullptr;
+            GameController* fresh = scene->name() == SceneName::GameScene ? ControllerOf(*scene) : nullptr;
             const bool reloaded = fresh && !fresh->hasStarted() && startedBefore;
             if (scene->name() != lastName || reloaded) {
                 ++loads;
                 lives = -1;
                 wasOver = false;
-                if (scene->name() == "StartGameUI") ++menus;
-                if (scene->name() == "GameScene" && loads > 1) ++restarts;
+                if (scene->name() == SceneName::StartGameUI) ++menus;
+                if (scene->name() == SceneName::GameScene && loads > 1) ++restarts;
                 lastName = scene->name();
             }
             startedBefore = fresh && fresh->hasStarted();
@@ -125,21 +126,21 @@ int main(int argc, char** argv) {
                 piloted = !piloted;
                 phaseEnds = runner.now() + (piloted ? uniform(30, 120) : uniform(20, 60));
             }
-            GameController* gc = scene->name() == "GameScene" ? ControllerOf(*scene) : nullptr;
+            GameController* gc = scene->name() == SceneName::GameScene ? ControllerOf(*scene) : nullptr;
             if (gc && gc->hasStarted()) {
                 if (lives >= 0 && gc->Lives < lives) livesLost += lives - gc->Lives;
                 lives = gc->Lives;
                 if (gc->IsGameOver() && !wasOver) ++gameOvers;
                 wasOver = gc->IsGameOver();
             }
-            if (piloted && scene->name() == "GameScene") {
+            if (piloted && scene->name() == SceneName::GameScene) {
                 Autopilot::Follow(*scene, pilotSettings);
             } else if (!piloted) {
                 if (Autopilot* pilot = scene->FindObjectOfType<Autopilot>()) scene->Destroy(pilot->gameObject());
             }
             // Random input: the continue offer, the game over and the menu are answered at random;
             // on the field, taps and holds of random length.
-            if ((!piloted || scene->name() != "GameScene") && runner.now() >= nextInput) {
+            if ((!piloted || scene->name() != SceneName::GameScene) && runner.now() >= nextInput) {
                 nextInput = runner.now() + uniform(0.1, 1.2);
                 const double pick = uniform(0, 1);
                 if (Shown(runner, "AdResumeButton")) {
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
                     else runner.Click(*runner.Find("StartButton"));
                 } else if (Shown(runner, "ResumeButton")) {
                     runner.Click(*runner.Find("ResumeButton"));
-                } else if (scene->name() == "GameScene") {
+                } else if (scene->name() == SceneName::GameScene) {
                     if (pick < 0.03 && Shown(runner, "PauseButton")) {
                         runner.Click(*runner.Find("PauseButton"));
                     } else {

@@ -40,9 +40,10 @@ bool Shown(engine::HeadlessRunner& runner, const std::string& name) {
 TEST(LevelCheck, JudgesALevelByLivesLostAndByHowCloseItsInputsCome) {
     FreshProcess(nullptr);
     const LevelBlocks opening = GameController::ReadLevelText(twinfall::GameObjectsFirst::Items[0])[0];
-    const LevelBlocks gemOnly = {{0, 30.0f, 45.0f, 10.0f, 10.0f, "GameEllipse"}};
+    const LevelBlocks gemOnly = {{0, 30.0f, 45.0f, 10.0f, 10.0f, BlockKind::GameEllipse}};
     // A wall across the whole field: no line gets past it.
-    const LevelBlocks wallAcross = {{0, 30.0f, -5.0f, 80.0f, 10.0f, "Square"}, {0, 30.0f, 60.0f, 45.0f, 10.0f, "Square"}};
+    const LevelBlocks wallAcross = {{0, 30.0f, -5.0f, 80.0f, 10.0f, BlockKind::Square},
+                                    {0, 30.0f, 60.0f, 45.0f, 10.0f, BlockKind::Square}};
     struct Case {
         const char* name;
         LevelBlocks level;
@@ -84,7 +85,7 @@ TEST(LevelCheck, PlaysALevelAtTheSpeedAskedFor) {
     EXPECT_LT(final, 1.02f + 1e-5f);
     // One block 30 units above the row, 1 unit tall: its top has 51 units to go down to the lower
     // edge of the last-block watcher, at 4 x 2.5 x the multiplier units a second.
-    const LevelBlocks level = {{0, 300.0f, 45.0f, 10.0f, 10.0f, "Square"}};
+    const LevelBlocks level = {{0, 300.0f, 45.0f, 10.0f, 10.0f, BlockKind::Square}};
     for (float speed : {LevelCheck::StartObjectsSpeed(), final}) {
         SCOPED_TRACE(speed);
         LevelCheck::Options options;
@@ -129,13 +130,14 @@ TEST_F(AutopilotTest, PlaysALevelThroughThePointerWithoutLosingALife) {
 TEST_F(AutopilotTest, TakesTheContinueAndThenRestartsAfterTheGameOver) {
     GameController& gc = Quiet(0);
     Autopilot& pilot = Autopilot::Attach(runner.scene());
-    const LevelBlocks wallAcross = {{0, 0.0f, -5.0f, 80.0f, 10.0f, "Square"}, {0, 0.0f, 60.0f, 45.0f, 10.0f, "Square"}};
+    const LevelBlocks wallAcross = {{0, 0.0f, -5.0f, 80.0f, 10.0f, BlockKind::Square},
+                                    {0, 0.0f, 60.0f, 45.0f, 10.0f, BlockKind::Square}};
     gc.SetLastBlockOnLevel(false);
     gc.SpawnLevel(wallAcross, 0.1f);
     ASSERT_TRUE(RunUntil([&] { return Shown(runner, "AdMenuUI"); }, 10.0)) << "no life left: the continue is offered";
     ASSERT_TRUE(RunUntil([&] { return !Shown(runner, "AdMenuUI"); }, 2.0)) << "and taken by the autopilot";
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
-    EXPECT_TRUE(runner.scene().FindObjectsWithTag("Grass").empty()) << "the continue cleared the field";
+    EXPECT_TRUE(runner.scene().FindObjectsWithTag(Tag::Grass).empty()) << "the continue cleared the field";
     EXPECT_EQ(pilot.ButtonsPressed(), 1);
 
     // After the recovery period the next wall ends the run; the autopilot restarts it.
@@ -158,7 +160,7 @@ TEST_F(AutopilotTest, TakesTheContinueAndThenRestartsAfterTheGameOver) {
 }
 
 TEST_F(AutopilotTest, FollowsOnlyGameScenes) {
-    ASSERT_TRUE(runner.Load("StartGameUI"));
+    ASSERT_TRUE(runner.Load(SceneName::StartGameUI));
     runner.Frame();
     EXPECT_EQ(Autopilot::Follow(runner.scene(), Autopilot::Settings{}), nullptr);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/GameController.h"
+#include "core/Names.h"
 #include "core/data/GameObjects.h"
 #include "core/data/GameObjectsAdditionally.h"
 #include "core/data/GameObjectsFirst.h"
@@ -20,6 +21,7 @@
 namespace twinfalltest {
 namespace {
 
+namespace BlockKind = twinfall::BlockKind;
 using GameCore::Models::BaseBlock;
 using twinfall::GameController;
 using twinfall::LevelBlocks;
@@ -46,19 +48,22 @@ std::vector<Rules> Catalogues() {
         {"GameObjectsFirst",
          {GameObjectsFirst::Items.begin(), GameObjectsFirst::Items.end()},
          20, 4, 17, 158,
-         {{"Square", 99}, {"Triangle", 10}, {"GameEllipse", 15}, {"Plus", 17}, {"Minus", 17}},
+         {{BlockKind::Square, 99}, {BlockKind::Triangle, 10}, {BlockKind::GameEllipse, 15}, {BlockKind::Plus, 17},
+          {BlockKind::Minus, 17}},
          {-0.2, 474.1}, {-18.7, 90.4}, {10.0, 80.0}, {10.0, 80.0}, {319.9, 484.1},
          {-90, -45, 0, 45, 90, 180}},
         {"GameObjects",
          {GameObjects::Items.begin(), GameObjects::Items.end()},
          82, 5, 39, 1060,
-         {{"Square", 590}, {"Triangle", 124}, {"GameEllipse", 114}, {"Plus", 119}, {"Minus", 109}, {"Live", 4}},
+         {{BlockKind::Square, 590}, {BlockKind::Triangle, 124}, {BlockKind::GameEllipse, 114}, {BlockKind::Plus, 119},
+          {BlockKind::Minus, 109}, {BlockKind::Live, 4}},
          {-50.2, 589.9}, {-58.9, 95.4}, {5.0, 80.0}, {5.0, 400.0}, {330.1, 620.1},
          {-180, -135, -90, -45, -30, 0, 30, 45, 90, 135, 180, 225}},
         {"GameObjectsAdditionally",
          {GameObjectsAdditionally::Items.begin(), GameObjectsAdditionally::Items.end()},
          40, 6, 28, 563,
-         {{"Square", 153}, {"Triangle", 43}, {"GameEllipse", 9}, {"Plus", 136}, {"Minus", 119}, {"ChangeColor", 103}},
+         {{BlockKind::Square, 153}, {BlockKind::Triangle, 43}, {BlockKind::GameEllipse, 9}, {BlockKind::Plus, 136},
+          {BlockKind::Minus, 119}, {BlockKind::ChangeColor, 103}},
          {-50.2, 559.7}, {-50.2, 94.0}, {5.0, 100.0}, {5.0, 400.0}, {328.0, 599.7},
          {-180, -90, -45, 0, 45, 90, 135, 180}},
     };
@@ -74,7 +79,8 @@ std::string Written(const BaseBlock& b) {
 }
 
 TEST(CatalogueRules, TheCommittedTextsKeepEveryRuleOfTheirCatalogue) {
-    const std::set<std::string> endingKinds = {"Square", "Plus", "Minus", "GameEllipse", "Triangle", "ChangeColor"};
+    const std::set<std::string> endingKinds = {BlockKind::Square,      BlockKind::Plus,     BlockKind::Minus,
+                                               BlockKind::GameEllipse, BlockKind::Triangle, BlockKind::ChangeColor};
     std::set<std::string_view> seen;
     for (const Rules& rules : Catalogues()) {
         SCOPED_TRACE(rules.name);
@@ -109,11 +115,11 @@ TEST(CatalogueRules, TheCommittedTextsKeepEveryRuleOfTheirCatalogue) {
                 if (r > 0) {
                     EXPECT_GE(b.X, level[r - 1].X) << "entry " << r << " out of order";
                 }
-                if (b.Type == "GameEllipse" || b.Type == "Live") {
+                if (b.Type == BlockKind::GameEllipse || b.Type == BlockKind::Live) {
                     EXPECT_EQ(b.Rotation, 0) << b.Type;
                 }
-                if (b.Type == "Live") {
-                    EXPECT_EQ(b, (BaseBlock{0, b.X, 42.4f, 15.0f, 15.0f, "Live"}));
+                if (b.Type == BlockKind::Live) {
+                    EXPECT_EQ(b, (BaseBlock{0, b.X, 42.4f, 15.0f, 15.0f, BlockKind::Live}));
                 }
                 farEnd = std::max(farEnd, static_cast<double>(b.X + b.Height));
             }

@@ -79,7 +79,7 @@ TEST_F(GameControllerTest, PointLivesCountOnlyWhenStoredAsExactlyOne) {
         run.store().SetInt(StoredKey::PointLife1, c.life1);
         run.store().SetInt(StoredKey::PointLife2, c.life2);
         run.store().SetInt(StoredKey::PointLife3, c.life3);
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Frame();
         EXPECT_EQ(run.LabelText("LivesText"), c.shown);
     }
@@ -108,7 +108,7 @@ TEST_F(GameControllerTest, StoredRecordsAreCopiedInAndReportedWhateverTheService
         twinfall::RegisterGameScenes(run.engine());
         run.store().SetInt(StoredKey::BestScore, 250);
         run.store().SetInt(StoredKey::BestLevel, 7);
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Frame();
 
         EXPECT_EQ(AppSettings::BestScore(), 250);
@@ -173,7 +173,7 @@ TEST_F(GameControllerTest, PointsComeWithScaledTimeFasterAsTheSpeedRises) {
         AppSettings::ObjectsSpeed = c.objectsSpeed;
         engine::HeadlessRunner run;
         twinfall::RegisterGameScenes(run.engine());
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Seconds(10.0);
         const int score = ControllerOf(run).Score;
         EXPECT_GE(score, c.minScore);
@@ -227,7 +227,7 @@ TEST_F(GameControllerTest, MusicAndJumpFeedbackFollowTheStoredPreferences) {
         run.store().SetInt(StoredKey::Sound, c.sound);
         run.store().SetInt(StoredKey::Music, c.music);
         run.store().SetInt(StoredKey::Vibration, c.vibration);
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Frame();
         GameController& gc = ControllerOf(run);
         gc.OnPlayerJump();
@@ -260,7 +260,7 @@ TEST_F(GameControllerTest, LabelsAreWrittenInTheDeviceLanguage) {
         twinfall::GameTexts::SetLanguageSource([language] { return language; });
         engine::HeadlessRunner run;
         twinfall::RegisterGameScenes(run.engine());
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Seconds(2.1);  // past the first wave
         const std::string score = run.LabelText("ScoreText");
         EXPECT_EQ(score.rfind(std::string(c.scoreWord) + " ", 0), 0u) << score;

@@ -185,10 +185,10 @@ TEST(CatalogueTest, EveryTextIsOneDistinctPlayableLevelInTheExactFormat) {
                 if (r > 0) {
                     EXPECT_GE(b.X, level[r - 1].X) << "records out of order at " << r;
                 }
-                if (b.Type == "GameEllipse" || b.Type == "Live") {
+                if (b.Type == BlockKind::GameEllipse || b.Type == BlockKind::Live) {
                     EXPECT_EQ(b.Rotation, 0);
                 }
-                if (b.Type == "Live") {
+                if (b.Type == BlockKind::Live) {
                     EXPECT_EQ(b, (BaseBlock{0, b.X, 42.4f, 15.0f, 15.0f, "Live"}));
                 }
                 farEnd = std::max(farEnd, b.X + b.Height);
@@ -257,7 +257,7 @@ TEST_F(LevelListTest, TheSettingsChooseTheCataloguesAndThreeOpeningLevelsArePlay
         twinfall::RegisterGameScenes(run.engine());
         if (c.additionalLevels) run.store().SetInt(StoredKey::AdditionalLevels, c.additionalLevels);
         if (c.standartLevels) run.store().SetInt(StoredKey::StandartLevels, c.standartLevels);
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Frame();
         const auto& blocks = ControllerOf(run).Blocks();
         ASSERT_EQ(blocks.size(), c.levels);
@@ -285,7 +285,7 @@ TEST_F(LevelListTest, EachRunShufflesItsOwnOrder) {
         options.seed = seed;
         engine::HeadlessRunner run(options);
         twinfall::RegisterGameScenes(run.engine());
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         run.Frame();
         lists.push_back(ControllerOf(run).Blocks());
     }

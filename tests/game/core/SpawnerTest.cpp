@@ -64,14 +64,14 @@ TEST_F(SpawnerTest, EachKindIsShapedPlacedAndTaggedFromItsRecord) {
     };
     const std::vector<Vector2> rectangle{{-1, -2}, {-1, 2}, {1, 2}, {1, -2}};
     const Case cases[] = {
-        {"Square", "Grass", {1, 1, 1}, rectangle},
-        {"Plus", "PlusArea", {1, 1, 1}, rectangle},
-        {"Minus", "MinusArea", {1, 1, 1}, rectangle},
-        {"Triangle", "Grass", {1, 1, 1}, {{-1, -2}, {-1, 2}, {1, 2}}},
-        {"GameEllipse", "Platform", {2, 4, 2}, {}},
-        {"ChangeColor", "ChangeColorPlatform", {2, 4, 2}, {}},
-        {"Rhombus", "Platform", {2, 4, 2}, {}},
-        {"Live", "Live", {2, 4, 2}, {}},
+        {BlockKind::Square, Tag::Grass, {1, 1, 1}, rectangle},
+        {BlockKind::Plus, Tag::PlusArea, {1, 1, 1}, rectangle},
+        {BlockKind::Minus, Tag::MinusArea, {1, 1, 1}, rectangle},
+        {BlockKind::Triangle, Tag::Grass, {1, 1, 1}, {{-1, -2}, {-1, 2}, {1, 2}}},
+        {BlockKind::GameEllipse, Tag::Platform, {2, 4, 2}, {}},
+        {BlockKind::ChangeColor, Tag::ChangeColorPlatform, {2, 4, 2}, {}},
+        {BlockKind::Rhombus, Tag::Platform, {2, 4, 2}, {}},
+        {BlockKind::Live, Tag::Live, {2, 4, 2}, {}},
     };
     GameController& gc = Quiet({10.0f, 6.0f});
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(SpawnerTest, EachKindIsShapedPlacedAndTaggedFromItsRecord) {
 
 TEST_F(SpawnerTest, EveryCopyKeepsTheShapeOfItsOwnRecord) {
     GameController& gc = Quiet();
-    const auto made = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 40.0f, "Square"}, {0, 50.0f, 20.0f, 60.0f, 20.0f, "Square"}});
+    const auto made = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 40.0f, BlockKind::Square}, {0, 50.0f, 20.0f, 60.0f, 20.0f, BlockKind::Square}});
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0]->GetComponent<engine::Outline>()->points,
               (std::vector<Vector2>{{-0.5f, -2}, {-0.5f, 2}, {0.5f, 2}, {0.5f, -2}}));
@@ -109,10 +109,10 @@ TEST_F(SpawnerTest, EveryCopyKeepsTheShapeOfItsOwnRecord) {
 
 TEST_F(SpawnerTest, RotationTurnsABlockAboutItsCentreAndReplacesThePickUpsTurn) {
     GameController& gc = Quiet();
-    const auto made = Spawn(gc, {{45, 0.0f, 40.0f, 10.0f, 40.0f, "Square"},
-                                 {0, 10.0f, 42.4f, 15.0f, 15.0f, "Live"},
-                                 {90, 20.0f, 42.4f, 15.0f, 15.0f, "Live"},
-                                 {-90, 30.0f, 40.0f, 20.0f, 10.0f, "Triangle"}});
+    const auto made = Spawn(gc, {{45, 0.0f, 40.0f, 10.0f, 40.0f, BlockKind::Square},
+                                 {0, 10.0f, 42.4f, 15.0f, 15.0f, BlockKind::Live},
+                                 {90, 20.0f, 42.4f, 15.0f, 15.0f, BlockKind::Live},
+                                 {-90, 30.0f, 40.0f, 20.0f, 10.0f, BlockKind::Triangle}});
     ASSERT_EQ(made.size(), 4u);
     const float h = std::sqrt(0.5f);
     struct Axes {
@@ -138,18 +138,18 @@ TEST_F(SpawnerTest, RotationTurnsABlockAboutItsCentreAndReplacesThePickUpsTurn) 
 TEST_F(SpawnerTest, UnknownKindsMakeNothingAndAContinueRestartsTheNextLevelOnce) {
     GameController& gc = Quiet();
     gc.RestartLevel = true;
-    const auto made = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, "Square"},
+    const auto made = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, BlockKind::Square},
                                  {0, 5.0f, 0.0f, 10.0f, 10.0f, "Star"},
                                  {0, 9.0f, 0.0f, 10.0f, 10.0f, "NewLevel"},
-                                 {0, 10.0f, 50.0f, 10.0f, 10.0f, "Plus"}});
+                                 {0, 10.0f, 50.0f, 10.0f, 10.0f, BlockKind::Plus}});
     EXPECT_FALSE(gc.RestartLevel);
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(made[0]->tag(), "Grass");
-    EXPECT_EQ(made[1]->tag(), "PlusArea");
+    EXPECT_EQ(made[0]->tag(), Tag::Grass);
+    EXPECT_EQ(made[1]->tag(), Tag::PlusArea);
     EXPECT_TRUE(made[1]->GetComponent<Mover>()->IsLastPlatform);
 
     // A level whose last record makes nothing has no marked block.
-    const auto unmarked = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, "Square"}, {0, 5.0f, 0.0f, 10.0f, 10.0f, "Star"}});
+    const auto unmarked = Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, BlockKind::Square}, {0, 5.0f, 0.0f, 10.0f, 10.0f, "Star"}});
     ASSERT_EQ(unmarked.size(), 1u);
     EXPECT_FALSE(unmarked[0]->GetComponent<Mover>()->IsLastPlatform);
 }
@@ -220,14 +220,14 @@ TEST_F(SpawnerTest, OnlyTheLastBlockLeavingTheWatcherEndsTheLevel) {
         engine::LogCapture log;
         engine::HeadlessRunner run;
         twinfall::RegisterGameScenes(run.engine());
-        run.Load("GameScene");
+        run.Load(SceneName::GameScene);
         GameController& gc = ControllerOf(run);
         gc.StartWait = 1.0e6f;
         run.Frame();
         gc.SetLastBlockOnLevel(false);
-        gc.SpawnLevel({{0, 0.0f, 10.0f, 10.0f, 10.0f, "Square"},
-                       {0, 30.0f, 40.0f, 10.0f, 10.0f, "Square"},
-                       {0, 60.0f, 70.0f, 10.0f, 10.0f, "Square"}},
+        gc.SpawnLevel({{0, 0.0f, 10.0f, 10.0f, 10.0f, BlockKind::Square},
+                       {0, 30.0f, 40.0f, 10.0f, 10.0f, BlockKind::Square},
+                       {0, 60.0f, 70.0f, 10.0f, 10.0f, BlockKind::Square}},
                       0.1f);
         std::vector<Ref<GameObject>> blocks;
         for (GameObject* o : BlocksOnField(run)) blocks.push_back(o->ref());
@@ -264,17 +264,17 @@ TEST_F(SpawnerTest, OnlyTheLastBlockLeavingTheWatcherEndsTheLevel) {
 
 TEST_F(SpawnerTest, ClearingTheFieldForAContinueLeavesPickUpsAndScoringBlocks) {
     GameController& gc = Quiet();
-    Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, "Square"},     {0, 10.0f, 0.0f, 10.0f, 10.0f, "Plus"},
-               {0, 20.0f, 0.0f, 10.0f, 10.0f, "Minus"},     {0, 30.0f, 0.0f, 10.0f, 10.0f, "Triangle"},
-               {0, 40.0f, 0.0f, 10.0f, 10.0f, "ChangeColor"}, {0, 50.0f, 0.0f, 10.0f, 10.0f, "GameEllipse"},
-               {0, 60.0f, 42.4f, 15.0f, 15.0f, "Live"},     {0, 70.0f, 0.0f, 10.0f, 10.0f, "Rhombus"}});
+    Spawn(gc, {{0, 0.0f, 0.0f, 10.0f, 10.0f, BlockKind::Square},     {0, 10.0f, 0.0f, 10.0f, 10.0f, BlockKind::Plus},
+               {0, 20.0f, 0.0f, 10.0f, 10.0f, BlockKind::Minus},     {0, 30.0f, 0.0f, 10.0f, 10.0f, BlockKind::Triangle},
+               {0, 40.0f, 0.0f, 10.0f, 10.0f, BlockKind::ChangeColor}, {0, 50.0f, 0.0f, 10.0f, 10.0f, BlockKind::GameEllipse},
+               {0, 60.0f, 42.4f, 15.0f, 15.0f, BlockKind::Live},     {0, 70.0f, 0.0f, 10.0f, 10.0f, BlockKind::Rhombus}});
     runner.Frame();
     engine::LogCapture log;
     gc.DestroyAllPlatforms();
     runner.Frame();
     std::multiset<std::string> left;
     for (GameObject* o : BlocksOnField(runner)) left.insert(o->tag());
-    EXPECT_EQ(left, (std::multiset<std::string>{"Live", "Platform", "Platform"}));
+    EXPECT_EQ(left, (std::multiset<std::string>{Tag::Live, Tag::Platform, Tag::Platform}));
     EXPECT_EQ(log.lines().size(), 0u);  // cleared blocks did not cross the boundary
 }
 
@@ -284,7 +284,7 @@ TEST(SpawnerRunTest, TheLevelCountStopsAtTheFirstCycleWhileSpeedSettlesJustBelow
     options.frameTime = 1.0f / 30.0f;
     engine::HeadlessRunner run(options);
     twinfall::RegisterGameScenes(run.engine());
-    run.Load("GameScene");
+    run.Load(SceneName::GameScene);
     UntouchableFigures(run);
     run.Frame();
     GameController& gc = ControllerOf(run);

@@ -43,7 +43,7 @@ protected:
     void Frame() {
         runner.Frame();
         for (const auto& o : runner.scene().objects()) {
-            if (o->isTemplate() || !o->CompareTag("BgPlatform") || seen_.count(o.get())) continue;
+            if (o->isTemplate() || !o->CompareTag(Tag::BgPlatform) || seen_.count(o.get())) continue;
             seen_[o.get()] = true;
             tiles.push_back({o->name(), o->transform().position(), o->ref()});
         }

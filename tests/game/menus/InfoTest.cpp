@@ -46,14 +46,14 @@ TEST_F(InfoTest, TheLinesAreInTheDeviceLanguageAndInEnglishForAnyOther) {
         SCOPED_TRACE(c.report);
         const std::string report = c.report;
         twinfall::GameTexts::SetLanguageSource([report] { return report; });
-        Open("Info");
+        Open(SceneName::Info);
         EXPECT_EQ(Lines(), c.lines);
     }
 }
 
 TEST_F(InfoTest, OneControlAsksForTheGamesBoardAndLeavesTheScreenAsItIs) {
-    Open("StartGameUI");  // activates the game-service client, as every way to the info screen does
-    Open("Info");
+    Open(SceneName::StartGameUI);  // activates the game-service client, as every way to the info screen does
+    Open(SceneName::Info);
     const std::vector<std::string> before = Lines();
     int boardControls = 0;
     for (const auto& o : runner.scene().objects()) boardControls += o->GetComponent<engine::Button>() && o->name() != "BackButton" && o->name() != "LeaderboardPanel";
@@ -61,7 +61,7 @@ TEST_F(InfoTest, OneControlAsksForTheGamesBoardAndLeavesTheScreenAsItIs) {
     Tap("LeaderboardButton");
     EXPECT_EQ(service.leaderboardViews(), (std::vector<std::string>{AppSettings::ScoreKey}));
     EXPECT_EQ(Lines(), before);
-    EXPECT_EQ(SceneName(), "Info");
+    EXPECT_EQ(SceneName(), SceneName::Info);
     // The three ways of asking remain operations of the screen.
     auto* info = runner.scene().FindObjectOfType<twinfall::InfoGameController>();
     info->Show1();
@@ -80,7 +80,7 @@ TEST_F(InfoTest, TheFirstWayOpensNothingWhenTheSocialInterfaceIsServedByAnotherP
     } plain;
     twinfall::Social::SetActive(&plain);
     engine::LogCapture log;
-    Open("Info");
+    Open(SceneName::Info);
     auto* info = runner.scene().FindObjectOfType<twinfall::InfoGameController>();
     info->Show1();
     EXPECT_EQ(log.Count("The social interface is not served by the game-service client"), 1);

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(KeyboardTest, ArrowsWalkTheMenuAndAKeyPressesTheFocusedButton) {
     runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     EXPECT_EQ(Focus(), "") << "no focus until a key asks for one";
     Move(NavKey::Down);
     EXPECT_EQ(Focus(), "StartButton") << "the first key shows the focus at the top";
@@ -54,23 +54,23 @@ TEST_F(KeyboardTest, ArrowsWalkTheMenuAndAKeyPressesTheFocusedButton) {
         EXPECT_EQ(Focus(), step.focus);
     }
     Press();
-    EXPECT_EQ(SceneName(), "Shop");
+    EXPECT_EQ(SceneName(), SceneName::Shop);
     Back();
-    EXPECT_EQ(SceneName(), "StartGameUI") << "back from the shop";
+    EXPECT_EQ(SceneName(), SceneName::StartGameUI) << "back from the shop";
 }
 
 TEST_F(KeyboardTest, AKeyPressesTheFocusNeverWhatThePointerRestsOn) {
     runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     const auto* start = runner.Find("StartButton")->GetComponent<engine::RectTransform>();
     runner.PointerMoveAt(0, runner.CanvasToScreen(start->WorldRect().center()));
     runner.Frames(2);
     Press();
-    EXPECT_EQ(SceneName(), "StartGameUI") << "the first press only shows the focus";
+    EXPECT_EQ(SceneName(), SceneName::StartGameUI) << "the first press only shows the focus";
     EXPECT_EQ(Focus(), "StartButton");
     Move(NavKey::Down);
     Press();
-    EXPECT_EQ(SceneName(), "SettingsUI") << "the focused button, not the one under the pointer";
+    EXPECT_EQ(SceneName(), SceneName::SettingsUI) << "the focused button, not the one under the pointer";
     // A click with the mouse hides the focus again.
     runner.Click(*runner.Find("SoundToggle"));
     runner.Frames(6);
@@ -78,7 +78,7 @@ TEST_F(KeyboardTest, AKeyPressesTheFocusNeverWhatThePointerRestsOn) {
 }
 
 TEST_F(KeyboardTest, TheSettingsSwitchWithKeysAndEveryScreenGoesBackToTheMenu) {
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     Move(NavKey::Next);
     EXPECT_EQ(Focus(), "SoundToggle");
     Press();
@@ -87,10 +87,10 @@ TEST_F(KeyboardTest, TheSettingsSwitchWithKeysAndEveryScreenGoesBackToTheMenu) {
     EXPECT_EQ(Focus(), "MusicToggle");
     Press();
     EXPECT_EQ(Stored(StoredKey::Music), 1);
-    for (const char* screen : {"SettingsUI", "Shop", "Info"}) {
+    for (const char* screen : {SceneName::SettingsUI, SceneName::Shop, SceneName::Info}) {
         Open(screen);
         Back();
-        EXPECT_EQ(SceneName(), "StartGameUI") << screen;
+        EXPECT_EQ(SceneName(), SceneName::StartGameUI) << screen;
     }
 }
 

@@ -61,7 +61,7 @@ protected:
         twinfall::AuthenticationService::SetDefaultInstance(&provider.Authentication());
     }
     void Restore(LocalGameService& provider) {
-        runner.Load("Shop");  // a screen without the view, so no presenter is left behind
+        runner.Load(SceneName::Shop);  // a screen without the view, so no presenter is left behind
         runner.Frame();
         provider.Authentication().WaitUntilIdle();
         FreshMenuProcess(&service, &authentication, [](std::string_view) { return true; });
@@ -116,7 +116,7 @@ TEST_F(LeaderboardTest, TheViewShowsEachPlayerOnceWithTheirBestAndItsDateAndTheP
     for (int best : bests) {
         runner.store().SetInt(StoredKey::BestScore, best);
         NewProcess();
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         ++day;
     }
     ASSERT_FALSE(Shown("LeaderboardPanel"));
@@ -135,10 +135,10 @@ TEST_F(LeaderboardTest, TheViewShowsEachPlayerOnceWithTheirBestAndItsDateAndTheP
     // A tap anywhere closes it; the menu is still there and works.
     Tap("LeaderboardPanel");
     EXPECT_FALSE(Shown("LeaderboardPanel"));
-    EXPECT_EQ(SceneName(), "StartGameUI");
+    EXPECT_EQ(SceneName(), SceneName::StartGameUI);
 
     // The info screen's view of this game's board leaves the other game's out; the back key closes it.
-    Open("Info");
+    Open(SceneName::Info);
     Tap("LeaderboardButton");
     ASSERT_TRUE(Shown("LeaderboardPanel"));
     EXPECT_EQ(RowsShown(), 2);
@@ -149,7 +149,7 @@ TEST_F(LeaderboardTest, TheViewShowsEachPlayerOnceWithTheirBestAndItsDateAndTheP
     runner.BackAt(0.0);
     runner.Frames(2);
     EXPECT_FALSE(Shown("LeaderboardPanel"));
-    EXPECT_EQ(SceneName(), "Info");
+    EXPECT_EQ(SceneName(), SceneName::Info);
     Restore(ann);
 }
 
@@ -163,7 +163,7 @@ TEST_F(LeaderboardTest, AnUnreadableTableIsMovedAsideOnceWithOneErrorAndTheNextS
         Use(ann);
         runner.store().SetInt(StoredKey::BestScore, 300);
         runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         Tap("ScoreButton");
         ASSERT_TRUE(Shown("LeaderboardPanel"));
         const std::vector<std::string> row = Row(1);
@@ -173,7 +173,7 @@ TEST_F(LeaderboardTest, AnUnreadableTableIsMovedAsideOnceWithOneErrorAndTheNextS
         firstId = ann.LocalPlayer().userId;
         Tap("LeaderboardPanel");
         Tap("StartButton");
-        EXPECT_EQ(SceneName(), "GameScene");
+        EXPECT_EQ(SceneName(), SceneName::GameScene);
         Restore(ann);
     }
     // One error line, naming where the damaged file went; the file itself is kept as it was.

@@ -76,7 +76,7 @@ TEST_F(OnlineTest, TheMainMenuSignsTheLocalPlayerInToBothServices) {
     LocalGameService provider({.playerName = "Ann", .playerId = "42"});
     Use(provider);
     engine::LogCapture log;
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     provider.Authentication().WaitUntilIdle();
 
     EXPECT_EQ(log.Count("User signed in successfully: Ann (42)"), 1);
@@ -91,12 +91,12 @@ TEST_F(OnlineTest, OfflineNoCredentialSignInIsTriedAndEveryReportFails) {
     ScriptedAuthentication scripted;
     AuthenticationService::SetDefaultInstance(&scripted);
     engine::LogCapture log;
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     Tap("StartButton");
-    ASSERT_EQ(SceneName(), "GameScene");
+    ASSERT_EQ(SceneName(), SceneName::GameScene);
     runner.Seconds(3.0);
     const std::string scoreLabel = runner.LabelText("ScoreText");
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     scripted.Join();
 
     EXPECT_TRUE(scripted.credentials.empty());
@@ -140,7 +140,7 @@ TEST_F(OnlineTest, EachEndOfTheCredentialSignInWritesItsOwnLine) {
         Use(provider);
         AuthenticationService::SetDefaultInstance(&scripted);
         engine::LogCapture log;
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         scripted.Join();
 
         ASSERT_EQ(scripted.credentials.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(OnlineTest, EachEndOfTheCredentialSignInWritesItsOwnLine) {
             }
         }
         EXPECT_EQ(Errors(log).size(), c.error ? 1u : 0u);
-        runner.Load("Info");
+        runner.Load(SceneName::Info);
         Restore(provider);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(OnlineTest, AnUnresolvedDependencyIsOneErrorLineAndTheSignInGoesOn) {
     Use(provider);
     provider.Authentication().SetDependencyStatus(AuthenticationService::DependencyStatus::UnavailableMissing);
     engine::LogCapture log;
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     provider.Authentication().WaitUntilIdle();
 
     EXPECT_EQ(log.Count("Could not resolve all authentication service dependencies: UnavailableMissing"), 1);
@@ -186,9 +186,9 @@ TEST_F(OnlineTest, NoLineEverShowsTheServerAuthorisationCode) {
     Use(provider);
     engine::Log::SetVerbose(true);  // the client's own debug lines too
     engine::LogCapture log;
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     provider.Authentication().WaitUntilIdle();
-    Open("StartGameUI");  // a second sign-in issues a second code
+    Open(SceneName::StartGameUI);  // a second sign-in issues a second code
     provider.Authentication().WaitUntilIdle();
     engine::Log::SetVerbose(false);
 
@@ -232,8 +232,8 @@ TEST_F(OnlineTest, StartUpChoosesTheOfflineServiceOrTheLocalOneWithItsTableInThe
     };
     engine::LogCapture log;
     twinfall::OnlineServices::SetUp(true, "");
-    Open("StartGameUI");
-    Open("GameScene");
+    Open(SceneName::StartGameUI);
+    Open(SceneName::GameScene);
     waitForAuthentication();
     EXPECT_EQ(log.Count("Login failed"), 1);
     EXPECT_EQ(log.Count("Score failed"), 2);
@@ -244,9 +244,9 @@ TEST_F(OnlineTest, StartUpChoosesTheOfflineServiceOrTheLocalOneWithItsTableInThe
     log.Clear();
     twinfall::OnlineServices::SetUp(false, folder.string());
     runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     waitForAuthentication();
-    Open("GameScene");
+    Open(SceneName::GameScene);
     EXPECT_EQ(log.Count("Login OK"), 1);
     EXPECT_EQ(log.Count("Score added"), 2);
     EXPECT_EQ(log.Count("User signed in successfully: " + LocalGameService::OperatingSystemUserName() + " (" +

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(SettingsUITest, AFreshInstallShowsEverythingOffButTheStandardLevels) {
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     for (const Switch& s : kSwitches) {
         const bool standard = s.key == StoredKey::StandartLevels;
         ExpectStyle(s.toggle, s.text, standard);
@@ -58,7 +58,7 @@ TEST_F(SettingsUITest, AFreshInstallShowsEverythingOffButTheStandardLevels) {
 }
 
 TEST_F(SettingsUITest, OffLabelsAreDarkerThanOnLabelsYetReadableOnTheirSwitch) {
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     for (const Switch& s : kSwitches) {
         SCOPED_TRACE(s.toggle);
         const engine::Color face = runner.Find(s.toggle)->GetComponent<engine::Image>()->color;
@@ -70,7 +70,7 @@ TEST_F(SettingsUITest, OffLabelsAreDarkerThanOnLabelsYetReadableOnTheirSwitch) {
 }
 
 TEST_F(SettingsUITest, EachSwitchStoresItsStateAndRestylesItsLabelFromTheTextNeverFromTheLabel) {
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     for (const Switch& s : kSwitches) {
         SCOPED_TRACE(s.toggle);
         const bool startsOn = IsOn(s.toggle);
@@ -95,20 +95,20 @@ TEST_F(SettingsUITest, EachSwitchStoresItsStateAndRestylesItsLabelFromTheTextNev
 }
 
 TEST_F(SettingsUITest, BothLevelSetsOffAreUndoneTheNextTimeTheScreenOpens) {
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     Tap("StandartLevelsToggle");
     ASSERT_EQ(Stored(StoredKey::StandartLevels), 0);
     ASSERT_EQ(Stored(StoredKey::AdditionalLevels), 0);
     Tap("BackButton");
-    ASSERT_EQ(SceneName(), "StartGameUI");
+    ASSERT_EQ(SceneName(), SceneName::StartGameUI);
 
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     EXPECT_EQ(Stored(StoredKey::StandartLevels), 1);
     ExpectStyle("StandartLevelsToggle", "STANDARD LEVELS", true);
     // With the additional set on, the standard set may stay off.
     Tap("AdditionalLevelsToggle");
     Tap("StandartLevelsToggle");
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     EXPECT_EQ(Stored(StoredKey::StandartLevels), 0);
     ExpectStyle("StandartLevelsToggle", "STANDARD LEVELS", false);
     ExpectStyle("AdditionalLevelsToggle", "NEW LEVELS", true);
@@ -117,7 +117,7 @@ TEST_F(SettingsUITest, BothLevelSetsOffAreUndoneTheNextTimeTheScreenOpens) {
 TEST_F(SettingsUITest, StoredValuesAreOnAboveZeroAndAHandlerStoresOneOrZero) {
     runner.store().SetInt(StoredKey::Sound, 5);
     runner.store().SetInt(StoredKey::Music, -3);
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     ExpectStyle("SoundToggle", "SOUND", true);
     ExpectStyle("MusicToggle", "MUSIC", false);
     EXPECT_EQ(Stored(StoredKey::Sound), 5) << "an unchanged switch stores nothing";
@@ -128,7 +128,7 @@ TEST_F(SettingsUITest, StoredValuesAreOnAboveZeroAndAHandlerStoresOneOrZero) {
 
 TEST_F(SettingsUITest, TheLabelsFollowTheLanguageOfTheMomentTheyAreSet) {
     twinfall::GameTexts::SetLanguageSource([] { return std::string("ru_RU"); });
-    Open("SettingsUI");
+    Open(SceneName::SettingsUI);
     ExpectStyle("SoundToggle", twinfall::GameTexts::STRING_SOUND(), false);
     const std::string russianMusic = SettingsController::StrikeThrough(twinfall::GameTexts::STRING_MUSIC());
     twinfall::GameTexts::SetLanguageSource([] { return std::string("ja_JP"); });

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ShopTest, TheButtonsShowTheirCaptionAndCostAndTheLabelsThePointsAndLives) {
     runner.store().SetInt(StoredKey::BestScore, 5200);
-    Open("Shop");
+    Open(SceneName::Shop);
     EXPECT_EQ(Labels("PointLifeButton1"), (std::vector<std::string>{"1 life", "1500"}));
     EXPECT_EQ(Labels("PointLifeButton2"), (std::vector<std::string>{"1 life", "4000"}));
     EXPECT_EQ(Labels("PointLifeButton3"), (std::vector<std::string>{"1 life", "7000"}));
@@ -46,7 +46,7 @@ TEST_F(ShopTest, TheButtonsShowTheirCaptionAndCostAndTheLabelsThePointsAndLives)
 
 TEST_F(ShopTest, TheLivesTheBestScoreReachesShowInGoldAndAShortOneSaysWhy) {
     runner.store().SetInt(StoredKey::BestScore, 4500);
-    Open("Shop");
+    Open(SceneName::Shop);
     const auto face = [&](int i) {
         return runner.Find("PointLifeButton" + std::to_string(i))->GetComponent<engine::Image>()->color;
     };
@@ -90,7 +90,7 @@ TEST_F(ShopTest, ALifeUnlocksOnceTheBestScoreReachesItsCostAndNothingIsSpent) {
         SCOPED_TRACE(std::to_string(c.bestScore) + " with " + std::to_string(c.taps.size()) + " taps");
         for (auto key : {StoredKey::PointLife1, StoredKey::PointLife2, StoredKey::PointLife3}) runner.store().SetInt(key, 0);
         runner.store().SetInt(StoredKey::BestScore, c.bestScore);
-        Open("Shop");
+        Open(SceneName::Shop);
         for (int button : c.taps) Tap("PointLifeButton" + std::to_string(button));
 
         EXPECT_EQ(Buttons(), c.buttonsLeft);
@@ -107,27 +107,27 @@ TEST_F(ShopTest, ALifeUnlocksOnceTheBestScoreReachesItsCostAndNothingIsSpent) {
 
 TEST_F(ShopTest, UnlockedLivesStayUnlockedAndOnlyTheValueOneUnlocks) {
     runner.store().SetInt(StoredKey::BestScore, 7000);
-    Open("Shop");
+    Open(SceneName::Shop);
     Tap("PointLifeButton1");
     Tap("PointLifeButton3");
     Tap("BackButton");
-    ASSERT_EQ(SceneName(), "StartGameUI");
-    Open("Shop");
+    ASSERT_EQ(SceneName(), SceneName::StartGameUI);
+    Open(SceneName::Shop);
     EXPECT_EQ(Buttons(), "-2-");
     EXPECT_EQ(runner.LabelText("CurrentLives"), "x6");
     EXPECT_FALSE(Tinted()) << "the tint lasts only until the scene is loaded again";
 
     runner.store().SetInt(StoredKey::PointLife2, 2);
-    Open("Shop");
+    Open(SceneName::Shop);
     EXPECT_EQ(Buttons(), "-2-");
     EXPECT_EQ(runner.LabelText("CurrentLives"), "x6");
 
     // The game scene starts a run with the same count.
     runner.store().SetInt(StoredKey::PointLife2, 1);
-    Open("Shop");
+    Open(SceneName::Shop);
     EXPECT_EQ(Buttons(), "---");
     EXPECT_EQ(runner.LabelText("CurrentLives"), "x7");
-    Open("GameScene");
+    Open(SceneName::GameScene);
     EXPECT_EQ(ControllerOf(runner).Lives, 7);
 }
 

@@ -38,7 +38,7 @@ TEST_F(StartGameUITest, TheRatingPanelComesOnEveryThirdStartUntilThePlayerCloses
     for (const Start& start : starts) {
         SCOPED_TRACE("start " + std::to_string(start.number));
         NewProcess();
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         EXPECT_EQ(Shown("RatingMenu"), start.panel);
         EXPECT_EQ(Stored(StoredKey::AppLaunch), start.number);
         switch (start.answer) {
@@ -52,8 +52,8 @@ TEST_F(StartGameUITest, TheRatingPanelComesOnEveryThirdStartUntilThePlayerCloses
 
         // Back to the menu within the same start: no panel, no count.
         Tap("StartButton");
-        ASSERT_EQ(SceneName(), "GameScene");
-        Open("StartGameUI");
+        ASSERT_EQ(SceneName(), SceneName::GameScene);
+        Open(SceneName::StartGameUI);
         EXPECT_FALSE(Shown("RatingMenu"));
         EXPECT_EQ(Stored(StoredKey::AppLaunch), start.number);
     }
@@ -80,12 +80,12 @@ TEST_F(StartGameUITest, TheRecordsAreShownAndTheStoredBestIsReportedUnchangedOnE
         runner.store().SetInt(StoredKey::BestScore, c.bestScore);
         runner.store().SetInt(StoredKey::BestLevel, c.bestLevel);
         runner.store().SetInt(StoredKey::IsCloseRatingMenu, 1);  // no rating panel over the buttons
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         EXPECT_EQ(runner.LabelText("BestScore"), c.scoreLabel);
         EXPECT_EQ(runner.LabelText("BestLevel"), c.levelLabel);
         Tap("StartButton");
-        ASSERT_EQ(SceneName(), "GameScene");
-        Open("StartGameUI");
+        ASSERT_EQ(SceneName(), SceneName::GameScene);
+        Open(SceneName::StartGameUI);
 
         // Menu, game, menu: three reports of the same value, widened with its sign.
         ASSERT_EQ(provider.reports().size(), 3u);
@@ -94,7 +94,7 @@ TEST_F(StartGameUITest, TheRecordsAreShownAndTheStoredBestIsReportedUnchangedOnE
             EXPECT_EQ(report.leaderboardId, AppSettings::ScoreKey);
         }
         EXPECT_EQ(AppSettings::BestScore(), c.bestScore);
-        runner.Load("Info");  // the next case's provider takes over from a scene that reports nothing
+        runner.Load(SceneName::Info);  // the next case's provider takes over from a scene that reports nothing
         FreshMenuProcess(&service, &authentication, [](std::string_view) { return true; });
     }
 }
@@ -124,13 +124,13 @@ TEST_F(StartGameUITest, RateOpensTheStorePageOrFallsBackToTheWebAndAlwaysClosesT
         runner.app().openableSchemes = c.openableSchemes;
         marketHandlerRegistered = c.marketHandler;
         engine::LogCapture log;
-        Open("StartGameUI");
+        Open(SceneName::StartGameUI);
         ASSERT_TRUE(Shown("RatingMenu"));
         Tap("RateButton");
 
         EXPECT_EQ(runner.app().openedUrls, c.opened);
         EXPECT_FALSE(Shown("RatingMenu"));
-        EXPECT_EQ(SceneName(), "StartGameUI");
+        EXPECT_EQ(SceneName(), SceneName::StartGameUI);
         EXPECT_EQ(Stored(StoredKey::IsCloseRatingMenu), 0) << "rating does not close the panel for good";
         const bool anyError = [&] {
             for (const auto& line : log.lines()) {
@@ -149,7 +149,7 @@ TEST_F(StartGameUITest, AnOpenerThatThrowsIsLoggedTheWebPageIsStillTriedAndThePa
     StorePage::SetSchemeCheck([](std::string_view) -> bool { throw std::runtime_error("the desktop is gone"); });
     runner.store().SetInt(StoredKey::AppLaunch, 2);
     engine::LogCapture log;
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     ASSERT_TRUE(Shown("RatingMenu"));
     Tap("RateButton");
 
@@ -157,7 +157,7 @@ TEST_F(StartGameUITest, AnOpenerThatThrowsIsLoggedTheWebPageIsStillTriedAndThePa
     EXPECT_EQ(log.Count("Cannot open " + StorePage::StoreAddress() + ": the desktop is gone"), 1);
     EXPECT_EQ(runner.app().openedUrls, std::vector<std::string>{StorePage::WebAddress()});
     runner.Seconds(1.0);  // the menu goes on
-    EXPECT_EQ(SceneName(), "StartGameUI");
+    EXPECT_EQ(SceneName(), SceneName::StartGameUI);
 }
 
 TEST_F(StartGameUITest, TheStoreAddressesComeFromTheBuildSettings) {
@@ -181,10 +181,13 @@ TEST_F(StartGameUITest, EveryScreenLeadsWhereItsButtonSaysAndBackToTheMenu) {
         const char* to;
     };
     const Route routes[] = {
-        {"StartGameUI", "StartButton", "GameScene"}, {"StartGameUI", "SettingsButton", "SettingsUI"},
-        {"StartGameUI", "ShopButton", "Shop"},       {"StartGameUI", "InfoButton", "Info"},
-        {"SettingsUI", "BackButton", "StartGameUI"}, {"Shop", "BackButton", "StartGameUI"},
-        {"Info", "BackButton", "StartGameUI"},
+        {SceneName::StartGameUI, "StartButton", SceneName::GameScene},
+        {SceneName::StartGameUI, "SettingsButton", SceneName::SettingsUI},
+        {SceneName::StartGameUI, "ShopButton", SceneName::Shop},
+        {SceneName::StartGameUI, "InfoButton", SceneName::Info},
+        {SceneName::SettingsUI, "BackButton", SceneName::StartGameUI},
+        {SceneName::Shop, "BackButton", SceneName::StartGameUI},
+        {SceneName::Info, "BackButton", SceneName::StartGameUI},
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(std::string(r.from) + " " + r.button);
@@ -199,13 +202,13 @@ TEST_F(StartGameUITest, EveryScreenLeadsWhereItsButtonSaysAndBackToTheMenu) {
         const char* to;
     };
     const GameRoute gameRoutes[] = {
-        {"MenuButton", false, "StartGameUI"},
-        {"RestartButton", false, "GameScene"},
-        {"PauseMenuButton", true, "StartGameUI"},
+        {"MenuButton", false, SceneName::StartGameUI},
+        {"RestartButton", false, SceneName::GameScene},
+        {"PauseMenuButton", true, SceneName::StartGameUI},
     };
     for (const GameRoute& r : gameRoutes) {
         SCOPED_TRACE(r.button);
-        Open("GameScene");
+        Open(SceneName::GameScene);
         if (r.pauseFirst) {
             Tap("PauseButton");
         } else {
@@ -215,9 +218,9 @@ TEST_F(StartGameUITest, EveryScreenLeadsWhereItsButtonSaysAndBackToTheMenu) {
         EXPECT_EQ(SceneName(), r.to);
     }
     // The leaderboard opens over the menu, which stays.
-    Open("StartGameUI");
+    Open(SceneName::StartGameUI);
     Tap("ScoreButton");
-    EXPECT_EQ(SceneName(), "StartGameUI");
+    EXPECT_EQ(SceneName(), SceneName::StartGameUI);
     EXPECT_EQ(service.leaderboardViews(), std::vector<std::string>{""});
 }
 

@@ -23,6 +23,9 @@ using twinfall::GameController;
 using twinfall::PauseMenu;
 using twinfall::PlayerDestroy;
 using twinfalltest::ControllerOf;
+namespace BlockKind = twinfall::BlockKind;
+namespace SceneName = twinfall::SceneName;
+namespace Tag = twinfall::Tag;
 
 namespace {
 
@@ -136,7 +139,7 @@ TEST_F(PlayerTest, AHoldKeepsThePairCrossedAndItsReleaseJumpsAgain) {
 
 TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
     Play(2);
-    Touch("Grass", Demon());
+    Touch(Tag::Grass, Demon());
     EXPECT_EQ(Lives(), 1);
     EXPECT_EQ(runner.LabelText("LivesText"), "X1");
     // Both figures blink together while the period runs.
@@ -149,11 +152,11 @@ TEST_F(PlayerTest, DeadlyContactsTakeOneLifeEachOutsideTheRecoveryPeriod) {
     EXPECT_TRUE(sawHidden);
     runner.Seconds(3.0);
     EXPECT_EQ(Alpha(Angel()), 1.0f) << "opaque again after the period";
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     EXPECT_EQ(Lives(), 0);
     runner.Seconds(4.0);
     EXPECT_FALSE(Shown("AdMenuUI"));
-    Touch("Grass", Demon());
+    Touch(Tag::Grass, Demon());
     runner.Seconds(0.4);  // the impact, then the offer
     EXPECT_TRUE(Shown("AdMenuUI")) << "the last loss offers the continue";
     EXPECT_EQ(runner.services().time.timeScale, 0.0f);
@@ -168,7 +171,7 @@ TEST_F(PlayerTest, ReducedFlashingPulsesAtMostTwiceASecondAndTheBlinkingAndThePe
         SCOPED_TRACE(reduced ? "reduced flashing" : "blinking");
         runner.store().SetInt("reduced_flashing", reduced ? 1 : 0);
         Play(2);
-        Ref<GameObject> wall = Block("Grass", Demon().transform().position()).ref();
+        Ref<GameObject> wall = Block(Tag::Grass, Demon().transform().position()).ref();
         while (Lives() == 2) runner.Frame();
         runner.scene().Destroy(*wall);
         const long hit = runner.services().time.frameCount();
@@ -209,7 +212,7 @@ TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsAB
     const GameObject& camera = *runner.Find("Main Camera");
     const Vector3 rest = camera.transform().position();
     const auto* flash = runner.Find("ImpactFlash")->GetComponent<engine::Image>();
-    GameObject& wall = Block("Grass", Demon().transform().position());
+    GameObject& wall = Block(Tag::Grass, Demon().transform().position());
     runner.Seconds(0.06);
     runner.scene().Destroy(wall);
     EXPECT_EQ(Lives(), 0);
@@ -223,7 +226,7 @@ TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsAB
     EXPECT_EQ(camera.transform().position(), rest);
     // The last life: the same impact, and the continue offer a beat later.
     runner.Seconds(3.0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     EXPECT_EQ(runner.audio().PlayCount("hit"), 2);
     EXPECT_FALSE(Shown("AdMenuUI")) << "the impact is seen first";
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
@@ -234,7 +237,7 @@ TEST_F(PlayerTest, ALostLifeHitsWithABurstAThudAShakeAndAFlashAndTheOfferWaitsAB
 
 TEST_F(PlayerTest, AFigureStuckInAWallLosesTheNextLifeRightAfterThePeriod) {
     Play(4);
-    Block("Grass", Demon().transform().position());
+    Block(Tag::Grass, Demon().transform().position());
     runner.Seconds(0.1);
     EXPECT_EQ(Lives(), 3);
     runner.Seconds(2.8);
@@ -250,12 +253,12 @@ TEST_F(PlayerTest, EachFigureCrossesTheAreaOfItsOwnSignOnly) {
         int livesAfter;
     };
     const Case cases[] = {
-        {"PlusArea", true, 4},   // the angel is the plus figure
-        {"MinusArea", false, 4},
-        {"MinusArea", true, 3},
-        {"PlusArea", false, 3},
-        {"Boundary", true, 4},
-        {"CenterTrigger", false, 4},
+        {Tag::PlusArea, true, 4},   // the angel is the plus figure
+        {Tag::MinusArea, false, 4},
+        {Tag::MinusArea, true, 3},
+        {Tag::PlusArea, false, 3},
+        {Tag::Boundary, true, 4},
+        {Tag::CenterTrigger, false, 4},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -273,14 +276,14 @@ TEST_F(PlayerTest, AGemTouchedByBothFiguresScoresOnceAndLeavesABurst) {
     gem.transform().setLocalScale({10, 1, 10});  // wide enough for both figures at once
     runner.Seconds(0.1);
     EXPECT_EQ(gc.Score - before, 10) << "a gem's points count once";
-    EXPECT_EQ(runner.Find("GameEllipse"), nullptr) << "the gem is taken";
+    EXPECT_EQ(runner.Find(BlockKind::GameEllipse), nullptr) << "the gem is taken";
     EXPECT_NE(runner.Find("Explose"), nullptr) << "a burst is left where it was";
 }
 
 TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
     Play();
     auto gravity = [&](GameObject& f) { return f.GetComponent<Rigidbody2D>()->gravityScale(); };
-    Block("ChangeColorPlatform", Demon().transform().position());
+    Block(Tag::ChangeColorPlatform, Demon().transform().position());
     runner.Seconds(0.05);
     EXPECT_FLOAT_EQ(gravity(Angel()), -1.0f);
     EXPECT_FLOAT_EQ(gravity(Demon()), 1.0f);
@@ -294,7 +297,7 @@ TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
     runner.Seconds(0.25);
     EXPECT_FALSE(Shown("AngelGhost") || Shown("DemonGhost")) << "the slide is short";
     runner.Seconds(0.5);
-    Touch("ChangeColorPlatform", Demon());
+    Touch(Tag::ChangeColorPlatform, Demon());
     EXPECT_FLOAT_EQ(gravity(Angel()), 1.0f);
     EXPECT_FLOAT_EQ(gravity(Demon()), -1.0f);
     EXPECT_EQ(Lives(), 4);
@@ -302,7 +305,7 @@ TEST_F(PlayerTest, AColourChangeSwapsThePairAndASecondOneSwapsItBack) {
 
 TEST_F(PlayerTest, TheSwappedFiguresAreDrawnAtTheirNewPlacesAtOnce) {
     Play();
-    Ref<GameObject> block = Block("ChangeColorPlatform", Demon().transform().position()).ref();
+    Ref<GameObject> block = Block(Tag::ChangeColorPlatform, Demon().transform().position()).ref();
     for (int frame = 0; frame < 8; ++frame) {
         runner.Frame();
         for (GameObject* figure : {&Angel(), &Demon()}) {
@@ -322,7 +325,7 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
     ASSERT_TRUE(RunUntil([&] { return gc.Level == 1; }, 5.0));
     const int level = gc.Level;
     gc.Lives = 0;
-    Touch("Grass", Demon());
+    Touch(Tag::Grass, Demon());
     runner.Seconds(0.4);  // the impact, then the offer
     ASSERT_TRUE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.LabelText("ResumeTimerText"), "10");
@@ -332,8 +335,8 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
     runner.Seconds(0.2);
     EXPECT_FALSE(Shown("AdMenuUI"));
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
-    EXPECT_TRUE(runner.scene().FindObjectsWithTag("Grass").empty());
-    EXPECT_TRUE(runner.scene().FindObjectsWithTag("PlusArea").empty());
+    EXPECT_TRUE(runner.scene().FindObjectsWithTag(Tag::Grass).empty());
+    EXPECT_TRUE(runner.scene().FindObjectsWithTag(Tag::PlusArea).empty());
     EXPECT_EQ(Lives(), 0) << "the continue takes nothing from the counter";
     EXPECT_TRUE(PlayerDestroy::waitLock) << "and grants a recovery period";
     ASSERT_TRUE(RunUntil([&] { return gc.Level == level + 1; }, 2.5)) << "the next level within WavesWait + 1";
@@ -341,7 +344,7 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
     runner.Seconds(3.5);
     twinfalltest::UntouchableFigures(runner);
     runner.scene().FindObjectOfType<PlayerDestroy>()->setEnabled(true);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     EXPECT_FALSE(Shown("AdMenuUI"));
     runner.Seconds(1.6);
     EXPECT_TRUE(gc.IsGameOver());
@@ -350,7 +353,7 @@ TEST_F(PlayerTest, TheContinueClearsTheFieldGrantsARecoveryAndTheNextLevelFollow
 TEST_F(PlayerTest, GivingUpRunsTheDeathSequenceIntoTheGameOver) {
     runner.store().SetInt("sound_enable", 1);
     GameController& gc = Play(0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.1);
@@ -378,7 +381,7 @@ TEST_F(PlayerTest, WhereThePlatformCannotQuitNoScreenOfTheRunOffersIt) {
         EXPECT_EQ(Shown("PauseQuitButton"), canQuit);
         Press("ResumeButton");
         runner.Seconds(0.1);
-        Touch("Grass", Angel());
+        Touch(Tag::Grass, Angel());
         runner.Seconds(0.5);  // the impact is seen before the overlay opens
         ASSERT_TRUE(Shown("AdMenuButton"));
         EXPECT_EQ(Shown("AdQuitButton"), canQuit);
@@ -393,7 +396,7 @@ TEST_F(PlayerTest, WhereThePlatformCannotQuitNoScreenOfTheRunOffersIt) {
 
 TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
     Play(0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     runner.Seconds(0.4);  // the impact, then the offer
     runner.Seconds(10.5);
     EXPECT_TRUE(Shown("AdMenuUI"));
@@ -406,7 +409,7 @@ TEST_F(PlayerTest, AnUnansweredCountdownGrantsTheContinue) {
 
 TEST_F(PlayerTest, TheCountdownStandsStillWhileThePlayerIsAway) {
     GameController& gc = Play(0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     runner.Seconds(0.4);  // the impact, then the offer
     ASSERT_TRUE(Shown("AdMenuUI"));
     runner.Seconds(2.05);
@@ -450,11 +453,11 @@ TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
     EXPECT_FALSE(Shown("FirstRunHint"));
     EXPECT_LT(X(Angel()), 5.0f) << "and it pushed the pair";
     // A later run shows it no more; an untouched first run loses it after a few seconds.
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     runner.Seconds(0.5);
     EXPECT_FALSE(Shown("FirstRunHint"));
     runner.store().SetInt("first_run_hint_shown", 0);
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     runner.Seconds(1.0);
     EXPECT_TRUE(Shown("FirstRunHint"));
     runner.Seconds(5.5);
@@ -463,12 +466,12 @@ TEST_F(PlayerTest, TheFirstRunShowsItsHintOnceUntilTheFirstTap) {
 
 TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     Play(0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     runner.Seconds(0.4);  // the impact, then the offer
     Press("AdResumeButton");
     runner.Seconds(3.5);
     GameObject& live = runner.scene().CreateObject("TestLive");
-    live.setTag("Live");
+    live.setTag(Tag::Live);
     live.transform().setPosition(Demon().transform().position());
     live.AddComponent<Rigidbody3D>();
     live.AddComponent<SphereCollider3D>().radius = 0.5f;
@@ -478,7 +481,7 @@ TEST_F(PlayerTest, ALifePickUpAfterAContinueSavesTheNextContact) {
     EXPECT_NEAR(look.material.color.a, 0.5f, 0.11f) << "the pick-up fades over a second";
     runner.Seconds(0.6);
     EXPECT_LE(look.material.color.a, 0.01f);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     EXPECT_EQ(Lives(), 0);
     EXPECT_FALSE(ControllerOf(runner).IsGameOver());
 }
@@ -523,7 +526,7 @@ TEST_F(PlayerTest, PauseTogglesAndStopsAtTheGameOver) {
     // From the game-over screen the back key leads to the menu.
     runner.BackAt(0);
     runner.Seconds(0.1);
-    EXPECT_EQ(runner.scene().name(), "StartGameUI");
+    EXPECT_EQ(runner.scene().name(), SceneName::StartGameUI);
 }
 
 TEST_F(PlayerTest, PressesOnTheButtonsAndPanelsNeverPushTheFigures) {
@@ -610,7 +613,7 @@ TEST_F(PlayerTest, InARunKeysPushTheFiguresAndOnThePanelTheyMoveTheFocus) {
 
 TEST_F(PlayerTest, PausingDuringTheDeathSequenceHoldsIt) {
     GameController& gc = Play(0);
-    Touch("Grass", Angel());
+    Touch(Tag::Grass, Angel());
     runner.Seconds(0.4);  // the impact, then the offer
     Press("CancelButton");
     runner.Seconds(0.3);
@@ -627,7 +630,7 @@ TEST_F(PlayerTest, ANewRunAfterLeavingFromThePauseMenuStartsUnpaused) {
     Press("PauseButton");
     runner.Seconds(0.2);
     ASSERT_EQ(runner.services().time.timeScale, 0.0f);
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     runner.Frame();
     EXPECT_EQ(runner.services().time.timeScale, 1.0f);
     EXPECT_FALSE(PauseMenu::GameIsPaused);

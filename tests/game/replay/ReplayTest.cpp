@@ -68,7 +68,7 @@ ReplayFile RecordTapper(uint64_t seed, double seconds, bool reducedFlashing = fa
     runner.store().SetInt(StoredKey::AdditionalLevels, 1);
     runner.store().SetInt(StoredKey::ReducedFlashing, reducedFlashing ? 1 : 0);
     RegisterGameScenes(runner.engine());
-    EXPECT_TRUE(runner.Load("GameScene"));
+    EXPECT_TRUE(runner.Load(SceneName::GameScene));
     std::mt19937_64 rng(seed * 7919u + 1u);
     std::uniform_real_distribution<double> gap(0.1, 1.6), hold(0.03, 0.6), x(150.0, 390.0);
     double nextTap = 2.0;

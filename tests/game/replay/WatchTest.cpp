@@ -107,7 +107,7 @@ protected:
 
 TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenAtEitherSpeed) {
     OpenArchive();
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     TapUntilGameOver();
     const std::string played = GameOverLines();
     ASSERT_TRUE(Shown("WatchButton")) << "the game-over screen offers the run just played";
@@ -149,7 +149,7 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
         } else {
             Press("WatchButton");
         }
-        ASSERT_EQ(runner.scene().name(), "GameScene");
+        ASSERT_EQ(runner.scene().name(), SceneName::GameScene);
         ASSERT_TRUE(archive->watching());
         EXPECT_TRUE(Shown("ReplayMark"));
         EXPECT_EQ(runner.LabelText("ReplayMarkText"), "REPLAY");
@@ -189,7 +189,7 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
         EXPECT_TRUE(Shown("WatchButton")) << "it ends on the run's game-over screen, which offers it again";
         EXPECT_FALSE(Shown("FastForwardButton"));
         runner.Seconds(ReplayControls::kBackAfter + 1.0);
-        EXPECT_EQ(runner.scene().name(), "GameScene") << "watched from the game-over screen, it stays there";
+        EXPECT_EQ(runner.scene().name(), SceneName::GameScene) << "watched from the game-over screen, it stays there";
         if (!way.fastByButton && !way.fastByKey) {
             if (plainSeconds == 0.0) plainSeconds = seconds;
         } else {
@@ -213,14 +213,14 @@ TEST_F(WatchTest, TheGameOverScreenOffersTheRunAndWatchingItEndsOnTheSameScreenA
 
 TEST_F(WatchTest, TheMenuOffersTheBestRunAndWatchingItLeadsBackToTheMenu) {
     OpenArchive();
-    ASSERT_TRUE(runner.Load("StartGameUI"));
+    ASSERT_TRUE(runner.Load(SceneName::StartGameUI));
     runner.Frame();
     EXPECT_FALSE(Shown("WatchBestButton")) << "nothing kept yet";
     Press("StartButton");
     TapUntilGameOver();
     const std::string played = GameOverLines();
     Press("MenuButton");
-    ASSERT_EQ(runner.scene().name(), "StartGameUI");
+    ASSERT_EQ(runner.scene().name(), SceneName::StartGameUI);
     ASSERT_TRUE(Shown("WatchBestButton"));
     EXPECT_EQ(runner.LabelText("WatchBestButton"), "WATCH BEST RUN");
     const float speed = AppSettings::ObjectsSpeed;
@@ -242,7 +242,7 @@ TEST_F(WatchTest, TheMenuOffersTheBestRunAndWatchingItLeadsBackToTheMenu) {
     runner.BackAt(0.0);
     runner.Frames(2);
     Press("PauseMenuButton");
-    EXPECT_EQ(runner.scene().name(), "StartGameUI");
+    EXPECT_EQ(runner.scene().name(), SceneName::StartGameUI);
     EXPECT_FALSE(archive->watching());
     EXPECT_EQ(runner.services().store, &runner.store());
     EXPECT_EQ(AppSettings::ObjectsSpeed, speed) << "the blocks' speed of the player's runs is back";
@@ -252,23 +252,23 @@ TEST_F(WatchTest, TheMenuOffersTheBestRunAndWatchingItLeadsBackToTheMenu) {
     WatchToTheEnd();
     EXPECT_EQ(GameOverLines(), played);
     runner.Seconds(ReplayControls::kBackAfter - 1.0);
-    EXPECT_EQ(runner.scene().name(), "GameScene");
+    EXPECT_EQ(runner.scene().name(), SceneName::GameScene);
     runner.Seconds(1.5);
-    EXPECT_EQ(runner.scene().name(), "StartGameUI");
+    EXPECT_EQ(runner.scene().name(), SceneName::StartGameUI);
     EXPECT_TRUE(Shown("WatchBestButton"));
 }
 
 // The menu is built where the run's scene was: the run must still end there, with its score.
 TEST_F(WatchTest, ARunLeftForTheMenuIsKeptWithItsScoreAndReplaysToIt) {
     OpenArchive();
-    ASSERT_TRUE(runner.Load("GameScene"));
+    ASSERT_TRUE(runner.Load(SceneName::GameScene));
     runner.Seconds(20.0);
     const int score = Controller().Score;
     ASSERT_GT(score, 0);
     runner.BackAt(0.0);
     runner.Frames(2);
     Press("PauseMenuButton");
-    ASSERT_EQ(runner.scene().name(), "StartGameUI");
+    ASSERT_EQ(runner.scene().name(), SceneName::StartGameUI);
     ASSERT_TRUE(archive->lastRun());
     EXPECT_EQ(archive->lastRun()->summary.score, score);
     EXPECT_TRUE(PlayReplay(*archive->lastRun(), {}).matches(*archive->lastRun()));
@@ -282,7 +282,7 @@ TEST_F(WatchTest, TheGameOverCardHoldsTheWatchRowWithNoEmptyRowBelow) {
     for (const bool canQuit : {true, false}) {
         SCOPED_TRACE(canQuit ? "a desktop" : "a web page");
         runner.app().canQuit = canQuit;
-        ASSERT_TRUE(runner.Load("GameScene"));
+        ASSERT_TRUE(runner.Load(SceneName::GameScene));
         TapUntilGameOver();
         ASSERT_TRUE(Shown("WatchButton"));
         const auto rectOf = [&](const char* name) { return runner.Find(name)->GetComponent<engine::RectTransform>()->WorldRect(); };
@@ -315,7 +315,7 @@ TEST_F(WatchTest, TheBestRunIsReplacedOnlyByAHigherScore) {
         ASSERT_TRUE(WriteReplayFile(KeptPath(RunArchive::kBestRunFile), kept, &why)) << why;
         OpenArchive();
         ASSERT_TRUE(archive->bestRun());
-        ASSERT_TRUE(runner.Load("GameScene"));
+        ASSERT_TRUE(runner.Load(SceneName::GameScene));
         TapUntilGameOver();
         runner.Frames(3);
         ASSERT_TRUE(archive->lastRun());
@@ -329,7 +329,7 @@ TEST_F(WatchTest, TheBestRunIsReplacedOnlyByAHigherScore) {
         EXPECT_EQ(best.file.summary.score, c.replaced ? played : c.keptScore);
         EXPECT_FALSE(fs::exists(KeptPath(RunArchive::kBestRunFile) + ".part")) << "written whole, then renamed";
         // Recorded as played: the kept file watches to the same score.
-        runner.Load("StartGameUI");
+        runner.Load(SceneName::StartGameUI);
         archive.reset();
     }
 }
@@ -340,7 +340,7 @@ TEST_F(WatchTest, ADamagedKeptRunIsLoggedOnceAndNothingIsOffered) {
     OpenArchive();
     EXPECT_FALSE(archive->bestRun());
     for (int visit = 0; visit < 2; ++visit) {
-        ASSERT_TRUE(runner.Load("StartGameUI"));
+        ASSERT_TRUE(runner.Load(SceneName::StartGameUI));
         runner.Frame();
         EXPECT_FALSE(Shown("WatchBestButton")) << visit;
     }

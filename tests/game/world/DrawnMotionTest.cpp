@@ -31,7 +31,7 @@ TEST_P(DrawnMotion, AWallOfTheFirstLevelComesDownEvenlyFrameByFrame) {
     ASSERT_TRUE(RunUntil(
         [&] {
             for (engine::GameObject* b : BlocksOnField(runner)) {
-                if (b->CompareTag("Grass")) wall = b;
+                if (b->CompareTag(Tag::Grass)) wall = b;
             }
             return wall != nullptr;
         },
