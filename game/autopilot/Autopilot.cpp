@@ -175,11 +175,7 @@ void Autopilot::ClickButton(GameObject& button) {
     const auto* rect = button.GetComponent<engine::RectTransform>();
     if (!rect) return;
     const engine::ScreenInfo& screen = services().screen;
-    const float w = static_cast<float>(screen.width);
-    const float h = static_cast<float>(screen.height);
-    const float scale = std::min(w / 1080.0f, h / 1920.0f);
-    const Vector2 c = rect->WorldRect().center();
-    _clickPixel = {c.x * scale + (w - 1080.0f * scale) * 0.5f, c.y * scale + (h - 1920.0f * scale) * 0.5f};
+    _clickPixel = engine::CanvasToScreen(rect->WorldRect().center(), screen.width, screen.height);
     services().input.QueuePointerDown(_clickPixel);
     _clickFrames = 3;
     _clickPause = 30;

@@ -298,7 +298,7 @@ void BuildGameScene(Scene& scene) {
     canvasObject.AddComponent<Canvas>();
     // The heads-up strip: score on the left, lives in the middle, the level on the right.
     GameObject& hudBar = scene.CreateObject("HudBar", &canvasObject);
-    Place(hudBar, {0.5f, 1.0f}, {0, -90}, {1080, 180});
+    Place(hudBar, {0.5f, 1.0f}, {0, -90}, {engine::kCanvasSize.x, 180});
     hudBar.AddComponent<Image>().color = Style::kHudBar;
     Text& scoreText = Label(scene, canvasObject, "ScoreText", {0.0f, 1.0f}, {240, -90}, {440, 100}, 48, TextAlign::Left);
     scoreText.bold = true;
@@ -449,7 +449,7 @@ void BuildGameScene(Scene& scene) {
 
     // ---- the impact of a lost life: a red flash over the field (under the panels) and a shake ----
     GameObject& flashLayer = scene.CreateObject("ImpactFlash", &canvasObject);
-    Place(flashLayer, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    Place(flashLayer, {0.5f, 0.5f}, {0, 0}, engine::kCanvasSize);
     auto& flash = flashLayer.AddComponent<Image>();
     auto& impact = holder.AddComponent<ImpactFeedback>();
     impact.CameraObject = cameraObject.ref();

@@ -133,7 +133,7 @@ Toggle& Switch(Scene& scene, GameObject& parent, const std::string& name, Vector
 
 GameObject& Shade(Scene& scene, GameObject& parent, const std::string& name, float alpha) {
     GameObject& layer = scene.CreateObject(name, &parent);
-    Place(layer, {0, 0}, {1080, 1920});
+    Place(layer, {0, 0}, engine::kCanvasSize);
     auto& shade = layer.AddComponent<Image>();
     shade.color = {0.0f, 0.0f, 0.05f, alpha};
     shade.raycastTarget = true;

@@ -76,7 +76,7 @@ GameObject& Card(Scene& scene, GameObject& parent, const std::string& name, Vect
 
 GameObject& Shade(Scene& scene, GameObject& parent, const std::string& name, float alpha) {
     GameObject& layer = scene.CreateObject(name, &parent);
-    Place(layer, kCentre, {0, 0}, {1080, 1920});
+    Place(layer, kCentre, {0, 0}, engine::kCanvasSize);
     auto& shade = layer.AddComponent<Image>();
     shade.color = kShade.WithAlpha(alpha);
     shade.raycastTarget = true;

@@ -116,7 +116,7 @@ TEST_F(ButtonTest, ReleasingOverAnotherButtonOrWhileHiddenDoesNothing) {
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST(ScreenToCanvasTest, LetterboxesTheCanvasInAnyWindow) {
+TEST(ScreenToCanvasTest, LetterboxesTheCanvasInAnyWindowAndBack) {
     struct Case {
         int w, h;
         Vector2 pixel, canvas;
@@ -132,6 +132,9 @@ TEST(ScreenToCanvasTest, LetterboxesTheCanvasInAnyWindow) {
         const Vector2 got = ScreenToCanvas(c.pixel, c.w, c.h);
         EXPECT_NEAR(got.x, c.canvas.x, 0.01f) << c.w << "x" << c.h;
         EXPECT_NEAR(got.y, c.canvas.y, 0.01f) << c.w << "x" << c.h;
+        const Vector2 back = CanvasToScreen(c.canvas, c.w, c.h);
+        EXPECT_NEAR(back.x, c.pixel.x, 0.01f) << c.w << "x" << c.h << " back";
+        EXPECT_NEAR(back.y, c.pixel.y, 0.01f) << c.w << "x" << c.h << " back";
     }
 }
 

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+/// The canvas in reference units: a 9:16 portrait screen.
+inline constexpr Vector2 kCanvasSize{1080, 1920};
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
@@ -22,7 +25,7 @@ struct Rect {
 /// Marks the root of a UI tree.
 class Canvas : public ComponentOf<Canvas> {
 public:
-    Vector2 referenceResolution{1080, 1920};
+    Vector2 referenceResolution = kCanvasSize;
     int sortingOrder = 0;
 };
 
@@ -131,6 +134,8 @@ private:
 };
 
 /// Converts window pixels to canvas reference units for a letterboxed 9:16 canvas.
-Vector2 ScreenToCanvas(Vector2 pixel, int screenWidth, int screenHeight, Vector2 reference = {1080, 1920});
+Vector2 ScreenToCanvas(Vector2 pixel, int screenWidth, int screenHeight, Vector2 reference = kCanvasSize);
+/// The other way: the window pixel at a point of the letterboxed canvas.
+Vector2 CanvasToScreen(Vector2 canvas, int screenWidth, int screenHeight, Vector2 reference = kCanvasSize);
 
 }  // namespace engine

@@ -121,10 +121,7 @@ void HeadlessRunner::FocusAt(double delay, bool focused) {
 }
 
 Vector2 HeadlessRunner::CanvasToScreen(Vector2 canvas) const {
-    const float w = static_cast<float>(services_.screen.width);
-    const float h = static_cast<float>(services_.screen.height);
-    const float scale = std::min(w / 1080.0f, h / 1920.0f);
-    return {canvas.x * scale + (w - 1080.0f * scale) * 0.5f, canvas.y * scale + (h - 1920.0f * scale) * 0.5f};
+    return engine::CanvasToScreen(canvas, services_.screen.width, services_.screen.height);
 }
 
 void HeadlessRunner::Click(const GameObject& element) {

@@ -82,7 +82,7 @@ namespace {
 /// The ring around the element that has the keyboard's focus.
 constexpr Color kFocusRing{1.0f, 0.86f, 0.45f, 1.0f};
 
-constexpr Vector2 kReference{1080, 1920};
+constexpr Vector2 kReference = kCanvasSize;
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
