@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace twinfall {
 
 namespace {
@@ -328,22 +330,7 @@ private:
     }
 
     void Utf8(std::string* out, uint32_t code) {
-        if (!out) return;
-        if (code < 0x80) {
-            out->push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+        if (out) engine::utf8::Append(*out, code);
     }
 
     uint32_t Hex4() {

@@ -1,11 +1,10 @@
 #include "screens/SettingsController.h"
 
-#include <cstdint>
-
 #include "core/Names.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Utf8.h"
 #include "texts/GameTexts.h"
 
 namespace twinfall {
@@ -15,43 +14,18 @@ namespace {
 constexpr std::string_view kStroke = "\u0336";
 constexpr std::string_view kReplacement = "\uFFFD";
 
-/// Length of the UTF-8 sequence at the start of `s`, or 0 when it is not a valid one (a stray or
-/// missing continuation byte, an overlong form, a surrogate or a value above U+10FFFF).
-size_t SequenceLength(std::string_view s) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-    const uint8_t lead = byte(0);
-    if (lead < 0x80) return 1;
-    size_t length;
-    uint32_t min;
-    uint32_t cp;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, min = 0x80, cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, min = 0x800, cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, min = 0x10000, cp = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string SettingsController::StrikeThrough(std::string_view s) {
     std::string out;
     out.reserve(s.size() * 3);
     while (!s.empty()) {
-        const size_t length = SequenceLength(s);
-        out += length ? s.substr(0, length) : kReplacement;
+        // Ill-formed bytes become one replacement character a byte.
+        const engine::utf8::Decoded d = engine::utf8::DecodeFront(s);
+        const size_t length = d.valid ? d.length : 1;
+        out += d.valid ? s.substr(0, length) : kReplacement;
         out += kStroke;
-        s.remove_prefix(length ? length : 1);
+        s.remove_prefix(length);
     }
     return out;
 }
