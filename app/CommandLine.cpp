@@ -70,7 +70,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene("Demo", BuildDemoScene);
+    engine.RegisterScene(kDemoScene, BuildDemoScene);
     RegisterGameScenes(engine);
 }
 
@@ -279,7 +279,7 @@ std::string PrepareGame(const Options& options, engine::Engine& engine, engine::
     RegisterArt(services);
     RegisterScenes(engine);
     std::string scene = options.scene;
-    if (scene.empty()) scene = options.autoplay ? SceneName::GameScene : engine.HasScene(kFirstScene) ? kFirstScene : "Demo";
+    if (scene.empty()) scene = options.autoplay ? SceneName::GameScene : engine.HasScene(kFirstScene) ? kFirstScene : kDemoScene;
     if (!engine.HasScene(scene)) {
         std::cerr << "twinfall: no scene named '" << scene << "'\n";
         return {};

@@ -61,6 +61,8 @@ inline constexpr double kMaxSeconds = 86400.0;
 
 /// The scene the game opens on.
 inline constexpr const char* kFirstScene = SceneName::StartGameUI;
+/// The small scene of DemoScene.h, opened when the game's own scenes are not registered.
+inline constexpr const char* kDemoScene = "Demo";
 
 struct ParseResult {
     Options options;

@@ -55,7 +55,7 @@ struct DemoAt540 {
     DemoAt540() {
         engine::Log::SetConsole(false);
         twinfall::RegisterScenes(runner.engine());
-        runner.Load("Demo");
+        runner.Load(twinfall::kDemoScene);
         runner.Seconds(2.0);
         picture.Draw(runner.scene());  // labels rendered once, as after the first frame
     }

@@ -40,7 +40,7 @@ twinfall::Options Shot(const std::string& file, const std::string& scene, double
 TEST(ScreenshotTest, TheDemoIsWrittenAt540By960WithItsShapesAndLabels) {
     const std::string file = ::testing::TempDir() + "demo-shot.png";
     std::remove(file.c_str());
-    ASSERT_EQ(twinfall::RunScreenshot(Shot(file, "Demo", 2.0)), 0);
+    ASSERT_EQ(twinfall::RunScreenshot(Shot(file, twinfall::kDemoScene, 2.0)), 0);
     Png png(file);
     ASSERT_TRUE(png.s) << IMG_GetError();
     EXPECT_EQ(png.s->w, 540);
@@ -62,7 +62,7 @@ TEST(ScreenshotTest, TheDemoIsWrittenAt540By960WithItsShapesAndLabels) {
 
 TEST(ScreenshotTest, AnUnknownSceneOrAnUnwritableFileFails) {
     EXPECT_EQ(twinfall::RunScreenshot(Shot(::testing::TempDir() + "x.png", "NoSuchScene", 0)), 2);
-    EXPECT_EQ(twinfall::RunScreenshot(Shot("/nonexistent-folder/x.png", "Demo", 0)), 1);
+    EXPECT_EQ(twinfall::RunScreenshot(Shot("/nonexistent-folder/x.png", twinfall::kDemoScene, 0)), 1);
 }
 
 }  // namespace

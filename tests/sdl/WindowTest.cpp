@@ -38,7 +38,7 @@ TEST(WindowTest, TheDemoSceneRunsFrameAfterFrame) {
     SdlWindowRunner window(InMemory());
     ASSERT_TRUE(window.ok()) << window.error();
     twinfall::RegisterScenes(window.engine());
-    ASSERT_TRUE(window.Load("Demo"));
+    ASSERT_TRUE(window.Load(twinfall::kDemoScene));
     EXPECT_EQ(window.Run(5), 5);
     EXPECT_GE(window.firstFrameMilliseconds(), 0.0);
     EXPECT_EQ(window.services().screen.width, 540);
@@ -91,7 +91,7 @@ TEST(WindowTest, QuittingEndsTheLoop) {
     SdlWindowRunner window(InMemory());
     ASSERT_TRUE(window.ok()) << window.error();
     twinfall::RegisterScenes(window.engine());
-    window.Load("Demo");
+    window.Load(twinfall::kDemoScene);
     EXPECT_TRUE(window.Step());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -101,7 +101,7 @@ TEST(WindowTest, QuittingEndsTheLoop) {
     // The game asking to quit ends a run the same way.
     SdlWindowRunner again(InMemory());
     twinfall::RegisterScenes(again.engine());
-    again.Load("Demo");
+    again.Load(twinfall::kDemoScene);
     again.app().Quit();
     EXPECT_EQ(again.Run(100), 1);
 }
