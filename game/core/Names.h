@@ -1,7 +1,7 @@
 #pragma once
 // The game's names, each written once: the tags its objects carry, the scenes it registers and the
-// block kinds of the level texts. The texts are the names themselves (stored runs, level texts and
-// the logs carry them), so they never change.
+// block kinds of the level texts. The texts are the names themselves: the level texts carry the
+// block kinds, and the web page, the scripts and the command line name scenes, so they never change.
 //
 // They are plain C strings because the engine takes names both as std::string (LoadScene, setTag)
 // and as std::string_view (FindWithTag, CompareTag); compare them through either, never pointer to
