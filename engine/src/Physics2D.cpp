@@ -236,6 +236,23 @@ b2Transform UnturnedAt(Vector2 p) {
 // 10 b2_epsilon as touching, and finds the pair through boxes grown by b2_aabbExtension.
 constexpr float kBoxSlack = 1e-3f;
 
+/// Two unturned boxes with a skin of b2_polygonRadius each, given by their cores: 1 where they
+/// touch by far more than any rounding of Box2D's distance query, 0 where they are as clearly
+/// apart, -1 near the edge of touching, where only the query itself can tell.
+int BoxesTouch(float alx, float aly, float aux, float auy, float blx, float bly, float bux, float buy) {
+    const float dx = std::max(0.0f, std::max(alx - bux, blx - aux));
+    const float dy = std::max(0.0f, std::max(aly - buy, bly - auy));
+    const float reach = 2.0f * b2_polygonRadius;
+    // The query's error grows with the size of the coordinates; this margin is far above it.
+    const float far = std::max({std::abs(alx), std::abs(aly), std::abs(aux), std::abs(auy), std::abs(blx),
+                                std::abs(bly), std::abs(bux), std::abs(buy)});
+    const float margin = 1e-4f + 1e-5f * far;
+    const float gap = dx * dx + dy * dy;
+    if (gap < (reach - margin) * (reach - margin)) return 1;
+    if (gap > (reach + margin) * (reach + margin)) return 0;
+    return -1;
+}
+
 }  // namespace
 
 void Physics2D::AddArea(Collider2D& a) {
@@ -369,8 +386,18 @@ void Physics2D::CollectPairsBeforeStep() {
             const b2Transform xg = UnturnedAt(pg.body->glidePosition_);
             if (o.kind == Entry::kArea) {
                 Area& area = areas_[o.ref];
-                if ((g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) ||
-                    b2TestOverlap(&area.Box(), 0, &pg.shape->shape(), 0, identity, xg)) {
+                if (g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) {
+                    areaPairs_.push_back({area.collider, pg.collider});
+                    continue;
+                }
+                // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
+                const GlideShape& gs = *pg.shape;
+                const Vector2 at = pg.body->glidePosition_;
+                const int touch = gs.isBox && gs.radius == b2_polygonRadius
+                                      ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
+                                                   gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
+                                      : -1;
+                if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, xg))) {
                     areaPairs_.push_back({area.collider, pg.collider});
                 }
             } else if (o.kind == Entry::kFixture) {
