@@ -276,8 +276,8 @@ void Physics2D::CollectPairsBeforeStep() {
     // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
     // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
     // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
-    // The candidates are found by a sweep along y over boxes sorted by their lower edge into
-    // bands: blocks fall down a narrow field, so each meets only its neighbours.
+    // The candidates are found by a sweep along y over boxes sorted by their lower edge: blocks
+    // fall down a narrow field, so each meets only its neighbours.
     entries_.clear();
     placed_.clear();
     uint16_t glideCategories = 0, glideMasks = 0, areaCategories = 0, areaMasks = 0;
@@ -324,47 +324,24 @@ void Physics2D::CollectPairsBeforeStep() {
         }
     }
     if (entries_.empty()) return;
-    // Bands of lower edges, counted and laid out in order.
-    float bottom = entries_[0].ly, top = entries_[0].ly;
-    for (const Entry& e : entries_) {
-        bottom = std::min(bottom, e.ly);
-        top = std::max(top, e.ly);
-    }
-    // As many bands as boxes, over the span of their lower edges.
-    const int kMaxBands = static_cast<int>(entries_.size());
-    const float span = top - bottom;
-    const float scale = span > 0.0f ? static_cast<float>(kMaxBands - 1) / span : 0.0f;
-    auto band = [&](float y) {
-        const float at = (y - bottom) * scale;
-        if (!(at > 0.0f)) return 0;  // below the bottom, or not a number
-        return at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);
-    };
-    const int bands = band(top) + 1;
-    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (Entry& e : entries_) {
-        e.band = band(e.ly);
-        e.lastBand = band(e.uy + kBoxSlack);
-        ++bandStart_[static_cast<size_t>(e.band) + 1];
-    }
-    for (int i = 0; i < bands; ++i) bandStart_[static_cast<size_t>(i) + 1] += bandStart_[static_cast<size_t>(i)];
-    sweep_.resize(entries_.size());
-    {
-        std::vector<uint32_t>& next = bandFill_;
-        next.assign(bandStart_.begin(), bandStart_.end() - 1);
-        for (size_t i = 0; i < entries_.size(); ++i) sweep_[next[static_cast<size_t>(entries_[i].band)]++] = static_cast<uint32_t>(i);
-    }
+    // In order of lower edges; a box whose edge is not a number goes first and meets nothing.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        const float ka = a.ly == a.ly ? a.ly : -INFINITY, kb = b.ly == b.ly ? b.ly : -INFINITY;
+        return ka < kb;
+    });
     auto meets = [](const Entry& a, const Entry& b) {
         return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
                b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
     };
     b2Transform identity;
     identity.SetIdentity();
-    for (size_t i = 0; i < sweep_.size(); ++i) {
-        const Entry& a = entries_[sweep_[i]];
-        const int last = a.lastBand;
-        for (size_t j = i + 1; j < sweep_.size(); ++j) {
-            const Entry& b = entries_[sweep_[j]];
-            if (b.band > last) break;
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& a = entries_[i];
+        for (size_t j = i + 1; j < n; ++j) {
+            const Entry& b = entries_[j];
+            // Every later box starts at least as high, so is as far above this one.
+            if (b.ly - a.uy > kBoxSlack) break;
             if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas
             if (!meets(a, b)) continue;
             if (a.kind != Entry::kGlide && b.kind != Entry::kGlide) {
@@ -383,7 +360,6 @@ void Physics2D::CollectPairsBeforeStep() {
             const Entry& g = a.kind == Entry::kGlide ? a : b;
             const Entry& o = a.kind == Entry::kGlide ? b : a;
             const Placed& pg = placed_[g.ref];
-            const b2Transform xg = UnturnedAt(pg.body->glidePosition_);
             if (o.kind == Entry::kArea) {
                 Area& area = areas_[o.ref];
                 if (g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) {
@@ -397,20 +373,23 @@ void Physics2D::CollectPairsBeforeStep() {
                                       ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
                                                    gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
                                       : -1;
-                if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, xg))) {
+                if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, UnturnedAt(at)))) {
                     areaPairs_.push_back({area.collider, pg.collider});
                 }
             } else if (o.kind == Entry::kFixture) {
                 b2Fixture* f = solverFixtures_[o.ref];
                 if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    TouchesShape(pg.shape->shape(), xg, *f->GetShape(), f->GetBody()->GetTransform())) {
+                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), *f->GetShape(),
+                                 f->GetBody()->GetTransform())) {
                     areaPairs_.push_back({pg.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
                 }
             } else {
                 const Placed& po = placed_[o.ref];
                 if (po.body == pg.body) continue;
                 if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) || TouchesShape(pg.shape->shape(), xg, po.shape->shape(), UnturnedAt(po.body->glidePosition_))) {
+                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) ||
+                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), po.shape->shape(),
+                                 UnturnedAt(po.body->glidePosition_))) {
                     areaPairs_.push_back({pg.collider, po.collider});
                 }
             }
