@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/FloatMath.h"
 #include "engine/GameObject.h"
@@ -324,22 +325,30 @@ void Physics2D::CollectPairsBeforeStep() {
         }
     }
     if (entries_.empty()) return;
-    // In order of lower edges; a box whose edge is not a number goes first and meets nothing.
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        const float ka = a.ly == a.ly ? a.ly : -INFINITY, kb = b.ly == b.ly ? b.ly : -INFINITY;
-        return ka < kb;
-    });
+    // In order of lower edges, sorted as integers that order as the floats do (with the box's
+    // place below them); a box whose edge is not a number goes first and meets nothing.
+    const size_t n = entries_.size();
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float y = entries_[i].ly;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &y, sizeof bits);
+        const uint32_t key = y != y ? 0u : (bits >> 31) ? ~bits : bits | 0x80000000u;
+        order_[i] = (static_cast<uint64_t>(key) << 32) | i;
+    }
+    std::sort(order_.begin(), order_.end());
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i) sorted_[i] = entries_[static_cast<uint32_t>(order_[i])];
     auto meets = [](const Entry& a, const Entry& b) {
         return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
                b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
     };
     b2Transform identity;
     identity.SetIdentity();
-    const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Entry& a = entries_[i];
+        const Entry& a = sorted_[i];
         for (size_t j = i + 1; j < n; ++j) {
-            const Entry& b = entries_[j];
+            const Entry& b = sorted_[j];
             // Every later box starts at least as high, so is as far above this one.
             if (b.ly - a.uy > kBoxSlack) break;
             if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas

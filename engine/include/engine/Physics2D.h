@@ -126,7 +126,8 @@ private:
     std::vector<Pair> current_;
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     std::vector<Placed> placed_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_, sorted_;
+    std::vector<uint64_t> order_;  // lower edges and places, for sorting
     struct Area;
     std::vector<Area> areas_;  // the first areaCount_ are this step's
     size_t areaCount_ = 0;
