@@ -18,8 +18,10 @@ namespace {
 /// AngleAxis about a unit axis: its length is exactly 1, so the sine needs no division by it.
 Quaternion UnitAxisTurn(float degrees, float ax, float ay, float az) {
     const float half = degrees * kDeg2Rad * 0.5f;
-    float sine = 0.0f, cosine = 1.0f;
-    fmath::SinCos(half, sine, cosine);
+    float sine = half, cosine = 1.0f;
+    // As SinCos rounds a tiny angle (a zero above all, the usual turn about x and y): the angle
+    // itself and 1, without the call.
+    if (!(half > -0x1p-12f && half < 0x1p-12f)) fmath::SinCos(half, sine, cosine);
     return {ax * sine, ay * sine, az * sine, cosine};
 }
 }  // namespace
