@@ -833,20 +833,20 @@ void Rigidbody2D::AfterStep() {
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
     const float angle = body_ ? body_->GetAngle() : glideAngle_;
-    if (angle == angleBeforeStep_ && !transform().parent()) {
-        transform().SetPositionFromPhysics({p.x, p.y});
+    Transform& t = transform();
+    if (angle == angleBeforeStep_ && !t.parent()) {
+        t.SetPositionFromPhysics({p.x, p.y});
     } else {
-        transform().SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
+        t.SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
     }
     // What the drawing interpolates over until the next step: the turn the shorter way round, as
     // the angle written from a transform may have come back from Euler angles a full turn away.
     if (interpolate) {
         const float turn =
             stepAngle_ == angle ? 0.0f : std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
-        transform().SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn,
-                               services().time.fixedStepCount());
+        t.SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn, services().time.fixedStepCount());
     } else {
-        transform().ClearStepLag();
+        t.ClearStepLag();
     }
     stepPosition_ = {p.x, p.y};
     stepAngle_ = angle;
