@@ -337,27 +337,31 @@ void Physics2D::CollectPairsBeforeStep() {
         order_[i] = (static_cast<uint64_t>(key) << 32) | i;
     }
     std::sort(order_.begin(), order_.end());
+    // The areas first, then the other boxes, each in that order.
     sorted_.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted_[i] = entries_[static_cast<uint32_t>(order_[i])];
-    auto meets = [](const Entry& a, const Entry& b) {
-        return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
-               b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
+    const size_t areas = areaCount_;
+    for (size_t i = 0, nextArea = 0, nextOther = areas; i < n; ++i) {
+        const Entry& e = entries_[static_cast<uint32_t>(order_[i])];
+        sorted_[e.kind == Entry::kArea ? nextArea++ : nextOther++] = e;
+    }
+    auto meetsBox = [](const Entry& a, const Entry& b) {
+        return b.lx - a.ux <= kBoxSlack && b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
     };
+    auto meetsLayer = [](const Entry& a, const Entry& b) { return (a.mask & b.category) != 0 && (a.category & b.mask) != 0; };
     b2Transform identity;
     identity.SetIdentity();
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& a = sorted_[i];
-        for (size_t j = i + 1; j < n; ++j) {
-            const Entry& b = sorted_[j];
+    // Each area against the gliding shapes and the shapes on Box2D bodies (two areas never meet).
+    for (size_t i = 0; i < areas; ++i) {
+        const Entry& e = sorted_[i];
+        Area& area = areas_[e.ref];
+        for (size_t j = areas; j < n; ++j) {
+            const Entry& o = sorted_[j];
             // Every later box starts at least as high, so is as far above this one.
-            if (b.ly - a.uy > kBoxSlack) break;
-            if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas
-            if (!meets(a, b)) continue;
-            if (a.kind != Entry::kGlide && b.kind != Entry::kGlide) {
-                // An area and a shape on a Box2D body: wholly inside, or touching its box.
-                const Entry& e = a.kind == Entry::kArea ? a : b;
-                const Entry& o = a.kind == Entry::kArea ? b : a;
-                Area& area = areas_[e.ref];
+            if (o.ly - e.uy > kBoxSlack) break;
+            if (!meetsLayer(e, o)) continue;
+            if (o.kind == Entry::kFixture) {
+                // Wholly inside, or touching its box.
+                if (!meetsBox(e, o)) continue;
                 b2Fixture* f = solverFixtures_[o.ref];
                 if (f->GetBody()->GetType() != b2_dynamicBody) continue;
                 if ((o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) ||
@@ -366,26 +370,37 @@ void Physics2D::CollectPairsBeforeStep() {
                 }
                 continue;
             }
+            const Placed& pg = placed_[o.ref];
+            // Wholly inside (which the boxes' meeting follows from), the usual case of a field.
+            if (o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) {
+                areaPairs_.push_back({area.collider, pg.collider});
+                continue;
+            }
+            if (!meetsBox(e, o)) continue;
+            // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
+            const GlideShape& gs = *pg.shape;
+            const Vector2 at = pg.body->glidePosition_;
+            const int touch = gs.isBox && gs.radius == b2_polygonRadius
+                                  ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
+                                               gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
+                                  : -1;
+            if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, UnturnedAt(at)))) {
+                areaPairs_.push_back({area.collider, pg.collider});
+            }
+        }
+    }
+    // The gliding shapes against each other and against the shapes on Box2D bodies.
+    for (size_t i = areas; i < n; ++i) {
+        const Entry& a = sorted_[i];
+        for (size_t j = i + 1; j < n; ++j) {
+            const Entry& b = sorted_[j];
+            if (b.ly - a.uy > kBoxSlack) break;
+            if (a.kind == Entry::kFixture && b.kind == Entry::kFixture) continue;  // Box2D's own pairs
+            if (!meetsLayer(a, b) || !meetsBox(a, b)) continue;
             const Entry& g = a.kind == Entry::kGlide ? a : b;
             const Entry& o = a.kind == Entry::kGlide ? b : a;
             const Placed& pg = placed_[g.ref];
-            if (o.kind == Entry::kArea) {
-                Area& area = areas_[o.ref];
-                if (g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) {
-                    areaPairs_.push_back({area.collider, pg.collider});
-                    continue;
-                }
-                // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
-                const GlideShape& gs = *pg.shape;
-                const Vector2 at = pg.body->glidePosition_;
-                const int touch = gs.isBox && gs.radius == b2_polygonRadius
-                                      ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
-                                                   gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
-                                      : -1;
-                if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, UnturnedAt(at)))) {
-                    areaPairs_.push_back({area.collider, pg.collider});
-                }
-            } else if (o.kind == Entry::kFixture) {
+            if (o.kind == Entry::kFixture) {
                 b2Fixture* f = solverFixtures_[o.ref];
                 if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
                     TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), *f->GetShape(),
