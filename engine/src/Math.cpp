@@ -14,11 +14,23 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {axis.x * s, axis.y * s, axis.z * s, cosine};
 }
 
+namespace {
+/// AngleAxis about a unit axis: its length is exactly 1, so the sine needs no division by it.
+Quaternion UnitAxisTurn(float degrees, float ax, float ay, float az) {
+    const float half = degrees * kDeg2Rad * 0.5f;
+    float sine = half, cosine = 1.0f;
+    // As SinCos rounds a tiny angle (a zero above all, the usual turn about x and y): the angle
+    // itself and 1, without the call.
+    if (!(half > -0x1p-12f && half < 0x1p-12f)) fmath::SinCos(half, sine, cosine);
+    return {ax * sine, ay * sine, az * sine, cosine};
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // Extrinsic z, x, y: q = qy * qx * qz.
-    const Quaternion qx = AngleAxis(xDeg, {1, 0, 0});
-    const Quaternion qy = AngleAxis(yDeg, {0, 1, 0});
-    const Quaternion qz = AngleAxis(zDeg, {0, 0, 1});
+    const Quaternion qx = UnitAxisTurn(xDeg, 1, 0, 0);
+    const Quaternion qy = UnitAxisTurn(yDeg, 0, 1, 0);
+    const Quaternion qz = UnitAxisTurn(zDeg, 0, 0, 1);
     return qy * qx * qz;
 }
 
@@ -46,7 +58,8 @@ Quaternion Quaternion::Normalized() const {
 }
 
 static float Wrap360(float deg) {
-    float d = std::fmod(deg, 360.0f);
+    // fmod returns an angle already within a turn as it is (and keeps -0), so that case skips it.
+    float d = deg > -360.0f && deg < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
@@ -60,7 +73,9 @@ Vector3 Quaternion::eulerAngles() const {
     double sx = -m12;
     if (sx > 1.0) sx = 1.0;
     if (sx < -1.0) sx = -1.0;
-    const double ax = fmath::Asin(sx);
+    // Most rotations here turn about z alone; asin of a zero and atan2 of a zero over a positive
+    // number are that zero, sign and all, so those cases skip the calls.
+    const double ax = sx == 0.0 ? sx : fmath::Asin(sx);
     double ay = 0.0;
     double az = 0.0;
     if (std::abs(sx) < 0.9999999) {
@@ -68,7 +83,7 @@ Vector3 Quaternion::eulerAngles() const {
         const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
         const double m10 = 2.0 * (qx * qy + qw * qz);
         const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
-        ay = fmath::Atan2(m02, m22);
+        ay = m02 == 0.0 && m22 > 0.0 ? m02 : fmath::Atan2(m02, m22);
         az = fmath::Atan2(m10, m11);
     } else {
         const double m01 = 2.0 * (qx * qy - qw * qz);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/FloatMath.h"
 #include "engine/GameObject.h"
@@ -236,6 +237,23 @@ b2Transform UnturnedAt(Vector2 p) {
 // 10 b2_epsilon as touching, and finds the pair through boxes grown by b2_aabbExtension.
 constexpr float kBoxSlack = 1e-3f;
 
+/// Two unturned boxes with a skin of b2_polygonRadius each, given by their cores: 1 where they
+/// touch by far more than any rounding of Box2D's distance query, 0 where they are as clearly
+/// apart, -1 near the edge of touching, where only the query itself can tell.
+int BoxesTouch(float alx, float aly, float aux, float auy, float blx, float bly, float bux, float buy) {
+    const float dx = std::max(0.0f, std::max(alx - bux, blx - aux));
+    const float dy = std::max(0.0f, std::max(aly - buy, bly - auy));
+    const float reach = 2.0f * b2_polygonRadius;
+    // The query's error grows with the size of the coordinates; this margin is far above it.
+    const float far = std::max({std::abs(alx), std::abs(aly), std::abs(aux), std::abs(auy), std::abs(blx),
+                                std::abs(bly), std::abs(bux), std::abs(buy)});
+    const float margin = 1e-4f + 1e-5f * far;
+    const float gap = dx * dx + dy * dy;
+    if (gap < (reach - margin) * (reach - margin)) return 1;
+    if (gap > (reach + margin) * (reach + margin)) return 0;
+    return -1;
+}
+
 }  // namespace
 
 void Physics2D::AddArea(Collider2D& a) {
@@ -259,8 +277,8 @@ void Physics2D::CollectPairsBeforeStep() {
     // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
     // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
     // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
-    // The candidates are found by a sweep along y over boxes sorted by their lower edge into
-    // bands: blocks fall down a narrow field, so each meets only its neighbours.
+    // The candidates are found by a sweep along y over boxes sorted by their lower edge: blocks
+    // fall down a narrow field, so each meets only its neighbours.
     entries_.clear();
     placed_.clear();
     uint16_t glideCategories = 0, glideMasks = 0, areaCategories = 0, areaMasks = 0;
@@ -307,54 +325,43 @@ void Physics2D::CollectPairsBeforeStep() {
         }
     }
     if (entries_.empty()) return;
-    // Bands of lower edges, counted and laid out in order.
-    float bottom = entries_[0].ly, top = entries_[0].ly;
-    for (const Entry& e : entries_) {
-        bottom = std::min(bottom, e.ly);
-        top = std::max(top, e.ly);
+    // In order of lower edges, sorted as integers that order as the floats do (with the box's
+    // place below them); a box whose edge is not a number goes first and meets nothing.
+    const size_t n = entries_.size();
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float y = entries_[i].ly;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &y, sizeof bits);
+        const uint32_t key = y != y ? 0u : (bits >> 31) ? ~bits : bits | 0x80000000u;
+        order_[i] = (static_cast<uint64_t>(key) << 32) | i;
     }
-    // As many bands as boxes, over the span of their lower edges.
-    const int kMaxBands = static_cast<int>(entries_.size());
-    const float span = top - bottom;
-    const float scale = span > 0.0f ? static_cast<float>(kMaxBands - 1) / span : 0.0f;
-    auto band = [&](float y) {
-        const float at = (y - bottom) * scale;
-        if (!(at > 0.0f)) return 0;  // below the bottom, or not a number
-        return at >= static_cast<float>(kMaxBands - 1) ? kMaxBands - 1 : static_cast<int>(at);
+    std::sort(order_.begin(), order_.end());
+    // The areas first, then the other boxes, each in that order.
+    sorted_.resize(n);
+    const size_t areas = areaCount_;
+    for (size_t i = 0, nextArea = 0, nextOther = areas; i < n; ++i) {
+        const Entry& e = entries_[static_cast<uint32_t>(order_[i])];
+        sorted_[e.kind == Entry::kArea ? nextArea++ : nextOther++] = e;
+    }
+    auto meetsBox = [](const Entry& a, const Entry& b) {
+        return b.lx - a.ux <= kBoxSlack && b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
     };
-    const int bands = band(top) + 1;
-    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (Entry& e : entries_) {
-        e.band = band(e.ly);
-        e.lastBand = band(e.uy + kBoxSlack);
-        ++bandStart_[static_cast<size_t>(e.band) + 1];
-    }
-    for (int i = 0; i < bands; ++i) bandStart_[static_cast<size_t>(i) + 1] += bandStart_[static_cast<size_t>(i)];
-    sweep_.resize(entries_.size());
-    {
-        std::vector<uint32_t>& next = bandFill_;
-        next.assign(bandStart_.begin(), bandStart_.end() - 1);
-        for (size_t i = 0; i < entries_.size(); ++i) sweep_[next[static_cast<size_t>(entries_[i].band)]++] = static_cast<uint32_t>(i);
-    }
-    auto meets = [](const Entry& a, const Entry& b) {
-        return (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && b.lx - a.ux <= kBoxSlack &&
-               b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
-    };
+    auto meetsLayer = [](const Entry& a, const Entry& b) { return (a.mask & b.category) != 0 && (a.category & b.mask) != 0; };
     b2Transform identity;
     identity.SetIdentity();
-    for (size_t i = 0; i < sweep_.size(); ++i) {
-        const Entry& a = entries_[sweep_[i]];
-        const int last = a.lastBand;
-        for (size_t j = i + 1; j < sweep_.size(); ++j) {
-            const Entry& b = entries_[sweep_[j]];
-            if (b.band > last) break;
-            if (a.kind == b.kind && a.kind != Entry::kGlide) continue;  // Box2D's own pairs, or two areas
-            if (!meets(a, b)) continue;
-            if (a.kind != Entry::kGlide && b.kind != Entry::kGlide) {
-                // An area and a shape on a Box2D body: wholly inside, or touching its box.
-                const Entry& e = a.kind == Entry::kArea ? a : b;
-                const Entry& o = a.kind == Entry::kArea ? b : a;
-                Area& area = areas_[e.ref];
+    // Each area against the gliding shapes and the shapes on Box2D bodies (two areas never meet).
+    for (size_t i = 0; i < areas; ++i) {
+        const Entry& e = sorted_[i];
+        Area& area = areas_[e.ref];
+        for (size_t j = areas; j < n; ++j) {
+            const Entry& o = sorted_[j];
+            // Every later box starts at least as high, so is as far above this one.
+            if (o.ly - e.uy > kBoxSlack) break;
+            if (!meetsLayer(e, o)) continue;
+            if (o.kind == Entry::kFixture) {
+                // Wholly inside, or touching its box.
+                if (!meetsBox(e, o)) continue;
                 b2Fixture* f = solverFixtures_[o.ref];
                 if (f->GetBody()->GetType() != b2_dynamicBody) continue;
                 if ((o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) ||
@@ -363,27 +370,50 @@ void Physics2D::CollectPairsBeforeStep() {
                 }
                 continue;
             }
+            const Placed& pg = placed_[o.ref];
+            // Wholly inside (which the boxes' meeting follows from), the usual case of a field.
+            if (o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) {
+                areaPairs_.push_back({area.collider, pg.collider});
+                continue;
+            }
+            if (!meetsBox(e, o)) continue;
+            // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
+            const GlideShape& gs = *pg.shape;
+            const Vector2 at = pg.body->glidePosition_;
+            const int touch = gs.isBox && gs.radius == b2_polygonRadius
+                                  ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
+                                               gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
+                                  : -1;
+            if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, UnturnedAt(at)))) {
+                areaPairs_.push_back({area.collider, pg.collider});
+            }
+        }
+    }
+    // The gliding shapes against each other and against the shapes on Box2D bodies.
+    for (size_t i = areas; i < n; ++i) {
+        const Entry& a = sorted_[i];
+        for (size_t j = i + 1; j < n; ++j) {
+            const Entry& b = sorted_[j];
+            if (b.ly - a.uy > kBoxSlack) break;
+            if (a.kind == Entry::kFixture && b.kind == Entry::kFixture) continue;  // Box2D's own pairs
+            if (!meetsLayer(a, b) || !meetsBox(a, b)) continue;
             const Entry& g = a.kind == Entry::kGlide ? a : b;
             const Entry& o = a.kind == Entry::kGlide ? b : a;
             const Placed& pg = placed_[g.ref];
-            const b2Transform xg = UnturnedAt(pg.body->glidePosition_);
-            if (o.kind == Entry::kArea) {
-                Area& area = areas_[o.ref];
-                if ((g.lx >= area.lo.x && g.ly >= area.lo.y && g.ux <= area.hi.x && g.uy <= area.hi.y) ||
-                    b2TestOverlap(&area.Box(), 0, &pg.shape->shape(), 0, identity, xg)) {
-                    areaPairs_.push_back({area.collider, pg.collider});
-                }
-            } else if (o.kind == Entry::kFixture) {
+            if (o.kind == Entry::kFixture) {
                 b2Fixture* f = solverFixtures_[o.ref];
                 if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    TouchesShape(pg.shape->shape(), xg, *f->GetShape(), f->GetBody()->GetTransform())) {
+                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), *f->GetShape(),
+                                 f->GetBody()->GetTransform())) {
                     areaPairs_.push_back({pg.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
                 }
             } else {
                 const Placed& po = placed_[o.ref];
                 if (po.body == pg.body) continue;
                 if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) || TouchesShape(pg.shape->shape(), xg, po.shape->shape(), UnturnedAt(po.body->glidePosition_))) {
+                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) ||
+                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), po.shape->shape(),
+                                 UnturnedAt(po.body->glidePosition_))) {
                     areaPairs_.push_back({pg.collider, po.collider});
                 }
             }
@@ -818,20 +848,20 @@ void Rigidbody2D::AfterStep() {
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
     const float angle = body_ ? body_->GetAngle() : glideAngle_;
-    if (angle == angleBeforeStep_ && !transform().parent()) {
-        transform().SetPositionFromPhysics({p.x, p.y});
+    Transform& t = transform();
+    if (angle == angleBeforeStep_ && !t.parent()) {
+        t.SetPositionFromPhysics({p.x, p.y});
     } else {
-        transform().SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
+        t.SetPoseFromPhysics({p.x, p.y}, angle * kRad2Deg);
     }
     // What the drawing interpolates over until the next step: the turn the shorter way round, as
     // the angle written from a transform may have come back from Euler angles a full turn away.
     if (interpolate) {
         const float turn =
             stepAngle_ == angle ? 0.0f : std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
-        transform().SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn,
-                               services().time.fixedStepCount());
+        t.SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn, services().time.fixedStepCount());
     } else {
-        transform().ClearStepLag();
+        t.ClearStepLag();
     }
     stepPosition_ = {p.x, p.y};
     stepAngle_ = angle;

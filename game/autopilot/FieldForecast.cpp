@@ -64,7 +64,7 @@ bool FieldForecast::DilatedSpan(const std::vector<Vector2>& outline, float y, fl
 FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figures& figures, const PairMotion& motion,
                              int steps)
     : steps_(std::max(0, steps)) {
-    deadly_.assign(static_cast<size_t>(steps_ + 1) * 2, {});
+    std::vector<Found> found;
     triggers_.assign(static_cast<size_t>(steps_ + 1), {});
     const float dt = motion.tuning().dt;
     const float mirrorSum = motion.tuning().xMin + motion.tuning().xMax;
@@ -114,18 +114,18 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
             switch (s.kind) {
                 case Sighting::Kind::Wall:
                     for (int p = 0; p < 2; ++p) {
-                        Add(k, p, lead);
-                        Add(k, p, other);
+                        Add(found, k, p, lead);
+                        Add(found, k, p, other);
                     }
                     break;
                 case Sighting::Kind::PlusArea:
                     // Deadly to the demon: the other figure while the angel leads, the leading one after a swap.
-                    Add(k, 0, other);
-                    Add(k, 1, lead);
+                    Add(found, k, 0, other);
+                    Add(found, k, 1, lead);
                     break;
                 case Sighting::Kind::MinusArea:
-                    Add(k, 0, lead);
-                    Add(k, 1, other);
+                    Add(found, k, 0, lead);
+                    Add(found, k, 1, other);
                     break;
                 default:
                     triggers_[static_cast<size_t>(k)].push_back({k, lead, s.kind, id});
@@ -136,29 +136,41 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
         }
     }
     sightings_ = nextId;
-    for (auto& spans : deadly_) {
-        if (spans.size() < 2) continue;
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
-        size_t w = 0;
-        for (size_t r = 1; r < spans.size(); ++r) {
-            if (spans[r].lo <= spans[w].hi) {
-                spans[w].hi = std::max(spans[w].hi, spans[r].hi);
+    // Each step's spans in order of their left ends, then merged where they meet; spans with the
+    // same left end merge to the same union in any order.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.first != b.first ? a.first < b.first : a.second.lo < b.second.lo;
+    });
+    const size_t lists = static_cast<size_t>(steps_ + 1) * 2;
+    starts_.assign(lists + 1, 0);
+    spans_.clear();
+    spans_.reserve(found.size());
+    size_t r = 0;
+    for (size_t list = 0; list < lists; ++list) {
+        starts_[list] = static_cast<uint32_t>(spans_.size());
+        const size_t first = spans_.size();
+        for (; r < found.size() && found[r].first == list; ++r) {
+            const Span s = found[r].second;
+            if (spans_.size() > first && s.lo <= spans_.back().hi) {
+                spans_.back().hi = std::max(spans_.back().hi, s.hi);
             } else {
-                spans[++w] = spans[r];
+                spans_.push_back(s);
             }
         }
-        spans.resize(w + 1);
     }
+    starts_[lists] = static_cast<uint32_t>(spans_.size());
 }
 
-void FieldForecast::Add(int step, int parity, Span span) {
-    deadly_[static_cast<size_t>(step) * 2 + static_cast<size_t>(parity)].push_back(span);
+void FieldForecast::Add(std::vector<Found>& found, int step, int parity, Span span) {
+    found.push_back({static_cast<uint32_t>(step) * 2 + static_cast<uint32_t>(parity), span});
     empty_ = false;
 }
 
 bool FieldForecast::Deadly(int step, int parity, float x) const {
     if (step < 1 || step > steps_) return false;
-    for (const Span& s : deadly_[static_cast<size_t>(step) * 2 + static_cast<size_t>(parity)]) {
+    const size_t list = static_cast<size_t>(step) * 2 + static_cast<size_t>(parity);
+    for (uint32_t i = starts_[list]; i < starts_[list + 1]; ++i) {
+        const Span& s = spans_[i];
         if (x < s.lo) return false;
         if (x <= s.hi) return true;
     }

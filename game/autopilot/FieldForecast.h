@@ -9,6 +9,7 @@
 // is how the physics reports overlaps (they are found before the step integrates).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "autopilot/PairMotion.h"
@@ -79,12 +80,16 @@ public:
     static bool DilatedSpan(const std::vector<engine::Vector2>& outline, float y, float radius, Span& out);
 
 private:
-    void Add(int step, int parity, Span span);
+    /// A deadly span found for (step * 2 + parity), before they are sorted and merged.
+    using Found = std::pair<uint32_t, Span>;
+    void Add(std::vector<Found>& found, int step, int parity, Span span);
     int steps_ = 0;
     int sightings_ = 0;
     bool empty_ = true;
-    // deadly_[(step * 2 + parity)] holds that step's spans, merged and sorted.
-    std::vector<std::vector<Span>> deadly_;
+    // The spans of (step * 2 + parity), merged and sorted, are spans_[starts_[i]] up to
+    // spans_[starts_[i + 1]]: one array for all steps, made in one go.
+    std::vector<Span> spans_;
+    std::vector<uint32_t> starts_;
     std::vector<std::vector<Trigger>> triggers_;
 };
 

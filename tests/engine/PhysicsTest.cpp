@@ -513,6 +513,64 @@ TEST_F(PhysicsTest, GlidingBodiesMoveAndMeetExactlyAsBox2DSolvesThem) {
     EXPECT_EQ(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->velocity().x, 0.0f) << "frozen";
 }
 
+TEST_F(PhysicsTest, ABoxCreepingOverAnAreasEdgeMeetsAndLeavesItAtTheStepsBox2DFinds) {
+    // Boxes a few hundredths from touching an area's edge (or just touching it and leaving), moving
+    // a fiftieth of a skin a step, near the field and far from the origin: the glided set must
+    // enter and leave at the very steps of its twin on Box2D's solver.
+    struct Creep {
+        const char* name;
+        Vector2 areaAt;
+        Vector2 offset;  // of the box from the area's centre
+        Vector2 velocity;
+    };
+    const Creep creeps[] = {
+        {"Right", {0, 0}, {1.274f, 0.3f}, {-0.01f, 0}},
+        {"Top", {0, 0}, {-0.2f, 1.274f}, {0, -0.01f}},
+        {"Left", {0, 0}, {-1.274f, -0.6f}, {0.01f, 0}},
+        {"Corner", {0, 0}, {1.2665f, -1.2665f}, {-0.007f, 0.007f}},
+        {"Leaving", {0, 0}, {0.4f, -1.267f}, {0, -0.01f}},
+        {"Far", {40.0f, 25.0f}, {1.275f, 0.1f}, {-0.01f, 0}},
+        {"FarLeaving", {40.0f, 25.0f}, {-0.3f, 1.268f}, {0, 0.01f}},
+    };
+    std::vector<std::string> glided, solved;
+    LoadTestScene(runner, [&](Scene& s) {
+        s.physics2D().IgnoreLayerCollision(1, 2);
+        for (const Vector2 at : {Vector2{0, 0}, Vector2{40.0f, 25.0f}}) {
+            GameObject& area = s.CreateObject(at.x == 0 ? "Area" : "FarArea");
+            area.transform().setPosition({at.x, at.y, 0});
+            area.AddComponent<BoxCollider2D>().size = {2, 2};
+        }
+        for (const Creep& c : creeps) {
+            for (const bool onSolver : {false, true}) {
+                const Vector2 p = c.areaAt + c.offset;
+                GameObject& o = MakeBlock(s, std::string(onSolver ? "S" : "G") + c.name, {p.x, p.y, 0}, c.velocity);
+                o.setLayer(onSolver ? 2 : 1);
+                o.GetComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
+                o.GetComponent<Rigidbody2D>()->allowGlide = !onSolver;
+                o.AddComponent<TriggerLog>().out = onSolver ? &solved : &glided;
+            }
+        }
+    });
+    for (int frame = 0; frame < 60; ++frame) {
+        runner.Frame();
+        glided.push_back("frame");
+        solved.push_back("frame");
+    }
+    for (const Creep& c : creeps) {
+        ASSERT_TRUE(runner.Find(std::string("G") + c.name)->GetComponent<Rigidbody2D>()->gliding()) << c.name;
+    }
+    for (std::string& line : solved) {
+        if (!line.empty() && line[0] == 'S') line[0] = 'G';
+    }
+    EXPECT_EQ(glided, solved);
+    for (const char* name : {"Right", "Top", "Left", "Corner"}) {
+        EXPECT_EQ(Count(glided, std::string("G") + name + " enter:Area"), 1) << name;
+    }
+    EXPECT_EQ(Count(glided, "GFar enter:FarArea"), 1);
+    EXPECT_EQ(Count(glided, "GLeaving exit:Area"), 1);
+    EXPECT_EQ(Count(glided, "GFarLeaving exit:FarArea"), 1);
+}
+
 TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItStands) {
     struct Ask {
         const char* what;

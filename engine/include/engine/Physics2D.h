@@ -117,8 +117,6 @@ private:
         uint16_t category, mask;
         Kind kind;
         uint32_t ref;  // into placed_, areas_ or solverFixtures_
-        int band = 0;      // of its lower edge
-        int lastBand = 0;  // of its upper edge: the last band it can meet
     };
     Scene* scene_;
     std::unique_ptr<b2World> world_;
@@ -128,12 +126,12 @@ private:
     std::vector<Pair> current_;
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     std::vector<Placed> placed_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_, sorted_;
+    std::vector<uint64_t> order_;  // lower edges and places, for sorting
     struct Area;
     std::vector<Area> areas_;  // the first areaCount_ are this step's
     size_t areaCount_ = 0;
     std::vector<b2Fixture*> solverFixtures_;
-    std::vector<uint32_t> sweep_, bandStart_, bandFill_;
     uint64_t serial_ = 0;
     uint64_t glideStamp_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
