@@ -725,7 +725,8 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     if (turned && ResamplePolygon(made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, local, tiling, offset, minX, maxY, flat)) {
         // The outline's fringe follows below.
     } else {
-    batch_->Use(Sdl(*texture));
+    // The renderer's copy of the texture is made only for a piece that is not copied pixel for
+    // pixel: a wall drawn in whole-pixel copies never needs one, and it would double its bytes.
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
         for (const Vector2& p : polygon) {
@@ -785,6 +786,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                             colors[k] = ToSdl(paint.At(c[k].y));
                             uvOf(c[k], &u[k], &v[k]);
                         }
+                        batch_->Use(Sdl(*texture));
                         batch_->Quad(corners, colors, u, v);
                         continue;
                     }
