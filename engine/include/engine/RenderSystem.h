@@ -146,6 +146,8 @@ private:
         bool ahead = false;
         /// Every pixel is opaque (software renderer only): copied, it needs no blending.
         bool opaque = false;
+        /// No pixel is clear (software renderer only): its solid part is the whole texture.
+        bool filled = false;
         /// Software renderer: copies of these pixels stretched to other heights, as drawn.
         std::vector<Made> stretched;
         /// A stretched copy drawn into the picture directly keeps no pixels of its own: its row y

@@ -725,7 +725,8 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
     if (turned && ResamplePolygon(made, {map.cx, map.cy}, {map.ax, map.ay}, {map.bx, map.by}, local, tiling, offset, minX, maxY, flat)) {
         // The outline's fringe follows below.
     } else {
-    batch_->Use(Sdl(*texture));
+    // The renderer's copy of the texture is made only for a piece that is not copied pixel for
+    // pixel: a wall drawn in whole-pixel copies never needs one, and it would double its bytes.
     const auto piecesOf = [&](const std::vector<Vector2>& polygon) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
         for (const Vector2& p : polygon) {
@@ -785,6 +786,7 @@ bool RenderSystem::DrawTextured(const Renderer& r, const View& view, const std::
                             colors[k] = ToSdl(paint.At(c[k].y));
                             uvOf(c[k], &u[k], &v[k]);
                         }
+                        batch_->Use(Sdl(*texture));
                         batch_->Quad(corners, colors, u, v);
                         continue;
                     }
@@ -1689,6 +1691,23 @@ RenderSystem::Made* RenderSystem::Stretched(Made& made, int height) {
                                                                                    static_cast<float>(made.height) /
                                                                                    static_cast<float>(height)));
     }
+    if (direct_ && made.filled) {
+        // Its rows are the texture's own rows, none of them clear: what Keep would find in a
+        // copy is known without making one.
+        made.stretched.emplace_back();
+        Made& s = made.stretched.back();
+        s.lastUsed = frame_;
+        s.ready = true;
+        s.width = made.width;
+        s.height = height;
+        s.filled = true;
+        s.opaque = made.opaque;
+        s.solid = {{0, 0, made.width, height}};
+        s.tints.reserve(kTints);
+        s.rowsOf = &made;
+        s.rows = std::move(rows);
+        return &s;
+    }
     Pixels p{made.width, height, std::vector<uint32_t>(static_cast<size_t>(made.width) * static_cast<size_t>(height))};
     for (int y = 0; y < height; ++y) {
         std::copy_n(made.argb.begin() + static_cast<std::ptrdiff_t>(rows[static_cast<size_t>(y)]) * made.width,
@@ -1715,7 +1734,10 @@ RenderSystem::Made* RenderSystem::Keep(Made& made, Pixels p) {
     made.width = p.width;
     made.height = p.height;
     if (software_) {
-        made.solid = SolidParts(p.argb, p.width, p.height);
+        // A texture with no clear pixel is one patch as large as itself (earth, a sky): the
+        // search for patches, with its map of seen pixels, is not needed.
+        made.filled = std::all_of(p.argb.begin(), p.argb.end(), [](uint32_t px) { return (px >> 24) != 0; });
+        made.solid = made.filled ? std::vector<PixelRect>{{0, 0, p.width, p.height}} : SolidParts(p.argb, p.width, p.height);
         made.opaque = std::all_of(p.argb.begin(), p.argb.end(), [](uint32_t px) { return (px >> 24) == 0xFF; });
         made.tints.reserve(kTints);
     }
