@@ -1,11 +1,7 @@
 #include "engine/SdlOffscreen.h"
 
 #include <SDL2/SDL.h>
-#if defined(__EMSCRIPTEN__)
 #include <SDL2/SDL_image.h>
-#else
-#include <png.h>
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,83 +12,6 @@
 #include "engine/Scene.h"
 
 namespace engine {
-
-namespace {
-
-#if defined(__EMSCRIPTEN__)
-/// The page's build encodes with the image library it already carries.
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string* error) {
-    SDL_RWops* sink = SDL_AllocRW();
-    if (!sink) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    sink->hidden.unknown.data1 = &png;
-    sink->size = [](SDL_RWops* rw) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
-    };
-    sink->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64 {
-        const auto size = static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
-        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? size : SDL_SetError("the PNG buffer only appends");
-    };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-        auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), bytes, bytes + size * count);
-        return count;
-    };
-    sink->close = [](SDL_RWops* rw) -> int {
-        SDL_FreeRW(rw);
-        return 0;
-    };
-    const int encoded = IMG_SavePNG_RW(surface, sink, 1);
-    if (encoded != 0 || png.empty()) {
-        if (error) *error = encoded != 0 ? IMG_GetError() : "the PNG encoder wrote nothing";
-        return false;
-    }
-    return true;
-}
-#else
-/// libpng's own encoder, which the fonts' library loads anyway: no image library with its JPEG,
-/// TIFF and WebP codecs is loaded into the game for the one format it writes.
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string* error) {
-    // The picture's 0x00RRGGBB pixels as rows of red, green and blue bytes.
-    const int width = surface->w, height = surface->h;
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-        unsigned char* out = rgb.data() + static_cast<ptrdiff_t>(y) * width * 3;
-        for (int x = 0; x < width; ++x) {
-            out[3 * x] = static_cast<unsigned char>(row[x] >> 16);
-            out[3 * x + 1] = static_cast<unsigned char>(row[x] >> 8);
-            out[3 * x + 2] = static_cast<unsigned char>(row[x]);
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) || size == 0) {
-        if (error) *error = image.message[0] ? image.message : "the PNG encoder wrote nothing";
-        png_image_free(&image);
-        return false;
-    }
-    png.resize(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        if (error) *error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    png.resize(size);
-    png_image_free(&image);
-    return true;
-}
-#endif
-
-}  // namespace
 
 SdlOffscreen::SdlOffscreen(int width, int height, FontSettings fonts)
     : width_(width), height_(height), text_(std::make_unique<TextRenderer>(std::move(fonts))) {
@@ -130,10 +49,38 @@ bool SdlOffscreen::SavePng(const std::string& path, std::string* error) const {
         if (error) *error = error_;
         return false;
     }
-    // Encoded in memory and then written with every step checked: an encoder's own file writing
-    // may report success even when the bytes never reach the disk (a full disk, /dev/full).
+    // Encoded in memory and then written with every step checked: the image library's own file
+    // writing reports success even when the bytes never reach the disk (a full disk, /dev/full).
     std::vector<unsigned char> png;
-    if (!EncodePng(surface_, png, error)) return false;
+    SDL_RWops* sink = SDL_AllocRW();
+    if (!sink) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    sink->hidden.unknown.data1 = &png;
+    sink->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+    };
+    sink->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? size : SDL_SetError("the PNG buffer only appends");
+    };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const int encoded = IMG_SavePNG_RW(surface_, sink, 1);
+    if (encoded != 0 || png.empty()) {
+        if (error) *error = encoded != 0 ? IMG_GetError() : "the PNG encoder wrote nothing";
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         if (error) *error = std::strerror(errno);
