@@ -1,4 +1,4 @@
-// Sound on an SDL audio device, run on SDL's dummy driver (silent, but it plays in real time): a voice's
+// Sound on SDL_mixer, run on SDL's dummy driver (silent, but it plays in real time): a voice's
 // life from play to stop, clips that end or loop, and the fall-backs when devices are missing
 // or go away.
 

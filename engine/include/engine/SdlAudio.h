@@ -1,9 +1,7 @@
 #pragma once
-// Sound on an SDL audio device: each voice is a channel of a small mixer of our own, each clip
-// converted once from the game's float samples to 16-bit mono at 44100 Hz (the float samples are
-// then let go). The device's callback adds the playing channels with SDL_MixAudioFormat at their
-// volumes, and SDL converts the mix to the device's format. (A mixer library would bring a dozen
-// codec libraries into the process that the game's synthesised clips never use.) With no usable sound device the mixer runs on
+// Sound on SDL2_mixer: each voice is a mixer channel, each clip a chunk converted once from the
+// game's float samples to the mixer's 16-bit mono at 44100 Hz (the float samples are then let go);
+// SDL converts the mix to the device's format. With no usable sound device the mixer runs on
 // SDL's dummy driver (silent, but clips still take their time), after one log line. A device that
 // goes away while playing is replaced the same way: looping voices carry on, the game never stops.
 
@@ -16,6 +14,7 @@
 #include "engine/Audio.h"
 
 union SDL_Event;
+struct Mix_Chunk;
 
 namespace engine {
 
@@ -56,20 +55,8 @@ private:
     struct Clip {
         AudioClip source;
         std::vector<uint8_t> converted;
+        Mix_Chunk* chunk = nullptr;
     };
-    /// What the device's callback plays on a voice; changed only with the device locked.
-    struct Channel {
-        const uint8_t* samples = nullptr;
-        uint32_t bytes = 0;
-        uint32_t at = 0;
-        int volume = 0;  // 0..SDL_MIX_MAXVOLUME
-        bool loop = false;
-        bool playing = false;
-        bool paused = false;
-    };
-    static void MixInto(void* self, uint8_t* stream, int length);
-    /// Grows the channels to `count`, with the device locked.
-    void AllocateChannels(int count);
     struct Voice {
         std::string clip;
         bool loop = false;
@@ -90,8 +77,6 @@ private:
     std::future<std::vector<AudioClip>> laterClips_;
     std::map<std::string, Clip> clips_;
     std::vector<Voice> voices_;
-    std::vector<Channel> mix_;
-    uint32_t device_ = 0;
     std::vector<std::string> unknownClipsLogged_;
     int nextVoice_ = 0;
     int channels_ = 0;

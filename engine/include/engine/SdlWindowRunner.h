@@ -1,6 +1,6 @@
 #pragma once
 // The window back end: a resizable portrait window with vsync and high-DPI drawing, the real
-// clock, SDL input devices, SDL audio, the SQLite store and the frame loop. The picture is
+// clock, SDL input devices, SDL_mixer sound, the SQLite store and the frame loop. The picture is
 // letterboxed at any window size. Losing or regaining the window's focus (or, on a phone, going to
 // the background) is reported to the game, and whatever was held is let go on losing it.
 

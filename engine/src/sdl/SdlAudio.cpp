@@ -1,6 +1,7 @@
 #include "engine/SdlAudio.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,41 +95,36 @@ bool SdlAudio::OpenMixer(std::string* why) {
     // The mixer always works in 16-bit mono at the clips' rate, whatever the device: the clips
     // are converted once to that, half the size of their float samples, and SDL converts the mixed
     // sound to the device's own format as it plays (a buffer at a time).
-    SDL_AudioSpec want{};
-    want.freq = kMixRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &SdlAudio::MixInto;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        *why = SDL_GetError();
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+        *why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     open_ = true;
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "";
-    frequency_ = have.freq;
-    format_ = have.format;
-    outputChannels_ = have.channels;
-    AllocateChannels(std::max(16, nextVoice_));
+    Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
+    channels_ = Mix_AllocateChannels(std::max(16, nextVoice_));
     for (auto& [name_, clip] : clips_) {
-        if (clip.converted.empty()) Convert(clip);
+        if (clip.converted.empty()) {
+            Convert(clip);
+        } else {
+            clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+        }
     }
-    SDL_PauseAudioDevice(device_, 0);
     Log::Debug("Audio on " + driver_ + " at " + std::to_string(frequency_) + " Hz");
     return true;
 }
 
 void SdlAudio::CloseMixer() {
     if (!open_) return;
+    Mix_HaltChannel(-1);
     // The converted samples stay: the mixer's format is the same when it opens again.
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    mix_.clear();
+    for (auto& [name, clip] : clips_) {
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        clip.chunk = nullptr;
+    }
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
     driver_.clear();
@@ -175,38 +171,11 @@ void SdlAudio::Convert(Clip& clip) {
         clip.converted.clear();
         return;
     }
-    // A channel plays the converted samples, which live as long as the clip; the float ones are
+    // The chunk borrows the converted samples, which live as long as the clip; the float ones are
     // not needed again.
     clip.converted.shrink_to_fit();
     clip.source.samples = {};
-}
-
-void SdlAudio::MixInto(void* self, uint8_t* stream, int length) {
-    // Silence, then each sounding channel added at its volume, as a mixer library does.
-    SdlAudio& audio = *static_cast<SdlAudio*>(self);
-    std::memset(stream, 0, static_cast<size_t>(length));
-    const auto wanted = static_cast<uint32_t>(length);
-    for (Channel& c : audio.mix_) {
-        if (!c.playing || c.paused) continue;
-        uint32_t done = 0;
-        while (done < wanted && c.playing) {
-            const uint32_t n = std::min(wanted - done, c.bytes - c.at);
-            SDL_MixAudioFormat(stream + done, c.samples + c.at, AUDIO_S16SYS, n, c.volume);
-            done += n;
-            c.at += n;
-            if (c.at < c.bytes) continue;
-            c.at = 0;
-            c.playing = c.loop;
-        }
-    }
-}
-
-void SdlAudio::AllocateChannels(int count) {
-    if (count <= static_cast<int>(mix_.size())) return;
-    SDL_LockAudioDevice(device_);
-    mix_.resize(static_cast<size_t>(count));
-    SDL_UnlockAudioDevice(device_);
-    channels_ = count;
+    clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
 }
 
 void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
@@ -226,11 +195,13 @@ void SdlAudio::TakeLaterClips() {
 
 void SdlAudio::AddClip(const AudioClip& source) {
     Clip& clip = clips_[source.name];
-    if (!clip.converted.empty()) {
+    if (clip.chunk) {
         // Replacing a clip that a channel may be playing: stop those channels first.
         for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
             if (voices_[static_cast<size_t>(v)].clip == source.name) Stop(v);
         }
+        Mix_FreeChunk(clip.chunk);
+        clip.chunk = nullptr;
     }
     clip.source = source;
     clip.converted.clear();
@@ -245,7 +216,7 @@ SdlAudio::Voice& SdlAudio::At(int voice) {
 int SdlAudio::NewVoice() {
     const int voice = nextVoice_++;
     At(voice);
-    if (open_ && voice >= channels_) AllocateChannels(std::max(channels_ * 2, voice + 1));
+    if (open_ && voice >= channels_) channels_ = Mix_AllocateChannels(std::max(channels_ * 2, voice + 1));
     return voice;
 }
 
@@ -269,62 +240,39 @@ void SdlAudio::Play(int voice, const std::string& name, bool loop, float volume)
         return;
     }
     if (!open_) return;  // silence keeps the voice's state
-    const std::vector<uint8_t>& samples = it->second.converted;
-    if (samples.empty()) {
+    if (!it->second.chunk) {
         v.playing = false;
         return;
     }
-    if (voice >= channels_) AllocateChannels(voice + 1);
-    SDL_LockAudioDevice(device_);
-    Channel& c = mix_[static_cast<size_t>(voice)];
-    c = {samples.data(), static_cast<uint32_t>(samples.size()), 0,
-         static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME)), loop, true, false};
-    SDL_UnlockAudioDevice(device_);
+    Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(voice, it->second.chunk, loop ? -1 : 0) < 0) v.playing = false;
 }
 
 void SdlAudio::Stop(int voice) {
     if (voice < 0) return;
     Voice& v = At(voice);
     v.playing = v.paused = false;
-    if (open_ && voice < channels_) {
-        SDL_LockAudioDevice(device_);
-        mix_[static_cast<size_t>(voice)] = {};
-        SDL_UnlockAudioDevice(device_);
-    }
+    if (open_ && voice < channels_) Mix_HaltChannel(voice);
 }
 
 void SdlAudio::Pause(int voice) {
     if (voice < 0) return;
     Voice& v = At(voice);
     if (v.playing) v.paused = true;
-    if (open_ && voice < channels_) {
-        SDL_LockAudioDevice(device_);
-        Channel& c = mix_[static_cast<size_t>(voice)];
-        c.paused = c.playing;
-        SDL_UnlockAudioDevice(device_);
-    }
+    if (open_ && voice < channels_) Mix_Pause(voice);
 }
 
 void SdlAudio::Resume(int voice) {
     if (voice < 0) return;
     At(voice).paused = false;
-    if (open_ && voice < channels_) {
-        SDL_LockAudioDevice(device_);
-        mix_[static_cast<size_t>(voice)].paused = false;
-        SDL_UnlockAudioDevice(device_);
-    }
+    if (open_ && voice < channels_) Mix_Resume(voice);
 }
 
 bool SdlAudio::IsPlaying(int voice) const {
     if (voice < 0 || voice >= static_cast<int>(voices_.size())) return false;
     const Voice& v = voices_[static_cast<size_t>(voice)];
     if (!open_) return v.playing && !v.paused && v.loop;  // silence: only a loop goes on for ever
-    if (voice >= channels_) return false;
-    SDL_LockAudioDevice(device_);
-    const Channel& c = mix_[static_cast<size_t>(voice)];
-    const bool sounding = c.playing && !c.paused;
-    SDL_UnlockAudioDevice(device_);
-    return sounding;
+    return voice < channels_ && Mix_Playing(voice) != 0 && Mix_Paused(voice) == 0;
 }
 
 bool SdlAudio::Handle(const SDL_Event& event) {
@@ -336,13 +284,11 @@ bool SdlAudio::Handle(const SDL_Event& event) {
 
 void SdlAudio::OnDeviceLost() {
     // What was playing when the device went: loops carry on after the change, one-shots are over.
-    if (open_) SDL_LockAudioDevice(device_);
     for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
         Voice& voice = voices_[static_cast<size_t>(v)];
-        const bool sounding = open_ && v < channels_ && mix_[static_cast<size_t>(v)].playing;
+        const bool sounding = open_ && v < channels_ && Mix_Playing(v) != 0;
         voice.playing = voice.playing && voice.loop && (sounding || voice.paused);
     }
-    if (open_) SDL_UnlockAudioDevice(device_);
     CloseMixer();
     std::string why;
     bool fellBack = false;
