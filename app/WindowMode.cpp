@@ -94,10 +94,31 @@ int RunInPage(const Options& options, engine::SdlWindowOptions wo) {
     runner->text().SetFace(FaceForLanguage());
     // The kept runs live beside the records, in the page's IndexedDB: copied there after each write.
     // Like the runner, the archive lives as long as the page.
-    MakeArchive(options, runner->services(), KeptRunsFolder(options), [] { engine::web::PersistSoon(); }).release();
+    RunArchive* archive =
+        MakeArchive(options, runner->services(), KeptRunsFolder(options), [] { engine::web::PersistSoon(); }).release();
     if (!StartWatchingOrLoad(options, *runner, scene)) return 2;
     engine::web::Expose(*runner);
+#ifdef TWINFALL_BOARD_CLIENT
+    // Runs that end go to the page's board, when it has one; a run fetched from it is watched.
+    BoardRunFeed* feed = nullptr;
+    if (BoardGameService* board = BoardGameService::Active()) {
+        feed = new BoardRunFeed(*board, &archive->recorder(), options.seed);
+        SetBoardRunWatcher([runner](const ReplayFile& run, int64_t) {
+            RunArchive* kept = RunArchive::Active();
+            engine::Scene* shown = runner->engine().scene();
+            if (!kept || !shown) return;
+            kept->WatchNext(run, WatchOrigin::Menu);
+            shown->LoadScene("GameScene");
+        });
+    }
+    engine::web::RunFrames([runner, feed] {
+        if (feed && runner->engine().scene()) feed->Follow(*runner->engine().scene());
+        return runner->Step();
+    });
+#else
+    (void)archive;
     engine::web::RunFrames([runner] { return runner->Step(); });
+#endif
     return 0;
 }
 

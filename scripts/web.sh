@@ -55,10 +55,10 @@ build_native() {
   cmake --build "$native_build" --target "${targets[@]}" -j "$jobs"
 }
 
-# The native game beside them, for the browser tests' replays.
+# The native game and the online board beside them, for the browser tests (replays, the board)
 build_native_game() {
   [ -f "$native_build/build.ninja" ] || build_native
-  cmake --build "$native_build" --target twinfall -j "$jobs"
+  cmake --build "$native_build" --target twinfall twinfall-board -j "$jobs"
 }
 
 build_game() {
@@ -129,7 +129,8 @@ case "$command" in
     [ -f "$site/index.html" ] || { echo "web.sh: no site yet: run scripts/web.sh first" >&2; exit 1; }
     # The native game, which must re-simulate the page's runs to the same summary.
     build_native_game
-    exec node tests/web/run.mjs --site "$site" --native "$native_build/app/twinfall"
+    exec node tests/web/run.mjs --site "$site" --native "$native_build/app/twinfall" \
+      --board-server "$native_build/server/twinfall-board"
     ;;
   measure)
     need_chromium

@@ -9,7 +9,7 @@
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +28,44 @@ const only = option('--only');
 // The native build that replays the page's runs (scripts/web.sh test builds it).
 const native = path.resolve(option('--native') || path.join(repo, 'build', 'web-native', 'app', 'twinfall'));
 const shots = path.join(repo, 'build', 'web', 'screenshots');
+// The online board, built natively, that serves the site in the board's test.
+const boardProgram = path.resolve(option('--board-server') ||
+                                  path.join(repo, 'build', 'web-native', 'server', 'twinfall-board'));
+
+/// A twinfall-board on a free loopback port with a database of its own, serving the site; stops
+/// itself when the test process ends.
+function startBoard(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(boardProgram, ['--db', path.join(dir, 'board.sqlite3'), '--listen', '127.0.0.1:0',
+                                       '--site', site, '--verifiers', '1'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const log = [];
+    let out = '';
+    const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error('the board did not start in 20 s')); }, 20000);
+    const stopped = new Promise((done) => child.once('exit', done));
+    child.stderr.on('data', (chunk) => log.push(String(chunk)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      log.push(String(chunk));
+      const m = /^listening 127\.0\.0\.1:(\d+)$/m.exec(out);
+      if (m && timer) {
+        clearTimeout(timer);
+        resolve({
+          url: `http://127.0.0.1:${m[1]}`, port: Number(m[1]), log,
+          stop: async () => {
+            if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+            const late = setTimeout(() => child.kill('SIGKILL'), 3000);
+            await stopped;
+            clearTimeout(late);
+          },
+        });
+      }
+    });
+    child.once('error', reject);
+    process.once('exit', () => child.kill('SIGKILL'));
+  });
+}
+
+
 
 /// A picture counts as drawn when it has many colours and is not nearly all black.
 const MIN_COLOURS = 200;
@@ -374,6 +412,36 @@ const tests = [
         rmSync(scratch, { recursive: true, force: true });
       }
       return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'a page served by a board plays on it: its run is signed in the page, verified and listed',
+    seconds: 300,
+    async run() {
+      check(existsSync(boardProgram), `no board program at ${boardProgram}`);
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'twinfall-board-web-'));
+      const board = await startBoard(dir);
+      const view = await openPage(state.browser, TALL);
+      try {
+        await view.page.goto(board.url, { waitUntil: 'load' });
+        await expectRunningMenu(view.page);
+        await tapStartGame(view.page, false);
+        // Nobody plays: the run ends by itself, is signed in the page and verified by the board.
+        const listed = await waitFor('the run on the board', async () => {
+          const r = await get(board.port, '/v1/leaderboard?limit=10');
+          const body = r.status === 200 ? JSON.parse(r.body) : null;
+          return body && body.entries.length > 0 ? body : null;
+        }, 200000, 1000);
+        const entry = listed.entries[0];
+        check(listed.total === 1 && entry.rank === 1 && entry.score > 0, `the board lists ${JSON.stringify(listed)}`);
+        check(board.log.join('').includes(`verified: score ${entry.score},`), 'the board logged no verified run');
+        return `score ${entry.score} (level ${entry.level}, ${entry.steps} steps) verified and listed as rank 1 ` +
+               `for "${entry.name}"`;
+      } finally {
+        await view.context.close().catch(() => {});
+        await board.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
     },
   },
   {
