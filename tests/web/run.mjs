@@ -28,6 +28,13 @@ const only = option('--only');
 // The native build that replays the page's runs (scripts/web.sh test builds it).
 const native = path.resolve(option('--native') || path.join(repo, 'build', 'web-native', 'app', 'twinfall'));
 const shots = path.join(repo, 'build', 'web', 'screenshots');
+/// The rows of the page's open leaderboard view: [rank, player, score, date, 'best'?] each.
+const leaderboardRows = (page) => page.evaluate(() => Module.ccall('twinfall_leaderboard_rows', 'string'))
+  .then((text) => text.split('\n').filter(Boolean).map((line) => line.split('\t')));
+/// The start menu's score button, and the game over panel's MENU.
+const SCORE_BUTTON = { x: 150, y: -670 };
+const MENU_BUTTON = { x: 0, y: -344 };
+
 // The online board, built natively, that serves the site in the board's test.
 const boardProgram = path.resolve(option('--board-server') ||
                                   path.join(repo, 'build', 'web-native', 'server', 'twinfall-board'));
@@ -435,8 +442,22 @@ const tests = [
         const entry = listed.entries[0];
         check(listed.total === 1 && entry.rank === 1 && entry.score > 0, `the board lists ${JSON.stringify(listed)}`);
         check(board.log.join('').includes(`verified: score ${entry.score},`), 'the board logged no verified run');
+        // The game over panel's MENU, then the menu's score button: the board's view lists that run
+        // as the player's own.
+        await tap(view.page, MENU_BUTTON, false);
+        await waitFor('the start menu', async () => (await sceneName(view.page)) === 'StartGameUI', 10000);
+        await sleep(500);
+        await tap(view.page, SCORE_BUTTON, false);
+        const rows = await waitFor('the leaderboard view', async () => {
+          const shown = await leaderboardRows(view.page);
+          return shown.length ? shown : null;
+        }, 15000);
+        check(rows.length === 1 && rows[0][0] === '1' && rows[0][1] === entry.name &&
+              rows[0][2] === String(entry.score) && rows[0][4] === 'best',
+              `the view shows ${JSON.stringify(rows)}, the board ${JSON.stringify(entry)}`);
+        const picture = await screenshot(view.page, 'board-overlay.png');
         return `score ${entry.score} (level ${entry.level}, ${entry.steps} steps) verified and listed as rank 1 ` +
-               `for "${entry.name}"`;
+               `for "${entry.name}"; the page's view shows ${JSON.stringify(rows[0])}; ${picture}`;
       } finally {
         await view.context.close().catch(() => {});
         await board.stop();
