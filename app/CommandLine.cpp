@@ -208,8 +208,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                   "--scene", "--seed", "--autoplay", "--board"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record",
-                  "--board"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record"};
     } else if (o.headless && !o.replay.empty()) {
         // The file holds the seed, the settings and the length; the replay plays nothing else.
         mode = "--headless --replay";
@@ -266,7 +265,7 @@ void PrintUsage(std::ostream& out) {
            "  --check-levels         play every built-in level with the autopilot and report those it cannot pass\n"
            "  --offline              play with no game service: every sign-in and score report fails\n"
            "  --board URL            sign in to the online board at URL and send it your best runs (kept for\n"
-           "                         the next start; off forgets it)\n"
+           "                         the next start; off forgets it); with --screenshot, a picture of its view\n"
            "  --data-dir DIR         keep records and settings in DIR\n"
            "  --lang CODE            language: en fr de es pt ru tr ja ko zh zh-Hans zh-Hant\n"
            "  --verbose              print diagnostics\n"
@@ -314,6 +313,10 @@ int Run(const Options& options) {
         const std::string url =
             engine::platform::kWeb ? options.board : BoardGameService::ChooseUrl(options.board, onlineFolder);
         BoardGameService::SetUp(url, onlineFolder);
+    }
+    // A picture with --board URL shows that board's view over the scene (the address is not kept).
+    if (!options.offline && !options.screenshot.empty() && options.board != "off") {
+        BoardGameService::SetUp(options.board, {});
     }
 #endif
     if (!options.screenshot.empty()) return RunScreenshot(options);

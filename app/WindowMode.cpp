@@ -4,6 +4,7 @@
 #include "online/BoardGameService.h"
 #include "online/BoardRunFeed.h"
 #include "online/BoardRunWatch.h"
+#include "screens/LeaderboardOverlay.h"
 #endif
 
 #include <chrono>
@@ -232,6 +233,27 @@ int RunScreenshot(const Options& options) {
     // Starts run in the first frame, so even --after 0 shows the scene as it begins.
     runner.Frame();
     runner.Seconds(options.after - runner.now());
+#ifdef TWINFALL_BOARD_CLIENT
+    // With --board the picture shows the board's view, as the scene's score button opens it.
+    if (BoardGameService* board = BoardGameService::Active()) {
+        board->ShowLeaderboardUI();
+        board->WaitUntilIdle();
+        runner.Frame();
+        // --verbose also writes the rows the view shows: rank, player, score, date.
+        auto* view = runner.scene().template FindObjectOfType<LeaderboardOverlay>();
+        for (size_t i = 0; options.verbose && view && view->isOpen() && i < view->Rows.size(); ++i) {
+            engine::GameObject* row = view->Rows[i].get();
+            if (!row || !row->activeSelf()) continue;
+            std::string line;
+            for (engine::Transform* child : row->transform().children()) {
+                if (const auto* label = child->gameObject().GetComponent<engine::Text>()) {
+                    line += (line.empty() ? "" : " | ") + label->text;
+                }
+            }
+            std::cerr << "twinfall: board view row: " << line << "\n";
+        }
+    }
+#endif
     picture.Draw(runner.scene());
     std::string why;
     if (!picture.SavePng(options.screenshot, &why)) {

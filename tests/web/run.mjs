@@ -422,7 +422,7 @@ const tests = [
     },
   },
   {
-    name: 'a page served by a board plays on it: its run is signed in the page, verified and listed',
+    name: 'a page served by a board plays on it: its run is verified, listed, and shown in the page and on the desktop',
     seconds: 300,
     async run() {
       check(existsSync(boardProgram), `no board program at ${boardProgram}`);
@@ -456,8 +456,22 @@ const tests = [
               rows[0][2] === String(entry.score) && rows[0][4] === 'best',
               `the view shows ${JSON.stringify(rows)}, the board ${JSON.stringify(entry)}`);
         const picture = await screenshot(view.page, 'board-overlay.png');
+        // The desktop game's view of the same board lists the page's run: a picture of it, with
+        // the rows it shows written out.
+        const desktopPicture = path.join(dir, 'desktop-board.png');
+        const desktop = spawnSync(native, ['--screenshot', desktopPicture, '--board', board.url, '--verbose'],
+                                  { encoding: 'utf8', timeout: 60000,
+                                    env: { ...process.env, SDL_VIDEODRIVER: process.env.SDL_VIDEODRIVER || 'dummy' } });
+        const desktopRows = desktop.stderr.split('\n').filter((l) => l.startsWith('twinfall: board view row: '))
+          .map((l) => l.slice('twinfall: board view row: '.length).split(' | '));
+        check(desktop.status === 0 && desktopRows.length === 1 &&
+              desktopRows[0].join('|') === [entry.rank, entry.name, entry.score, entry.date].join('|'),
+              `the desktop game's view (exit ${desktop.status}) shows ${JSON.stringify(desktopRows)}: ` +
+              desktop.stderr.split('\n').filter((l) => !l.includes('[debug]')).slice(-5).join(' / '));
+        cpSync(desktopPicture, path.join(shots, 'board-overlay-desktop.png'));
         return `score ${entry.score} (level ${entry.level}, ${entry.steps} steps) verified and listed as rank 1 ` +
-               `for "${entry.name}"; the page's view shows ${JSON.stringify(rows[0])}; ${picture}`;
+               `for "${entry.name}"; the page's view shows ${JSON.stringify(rows[0])}, ` +
+               `the desktop game's ${JSON.stringify(desktopRows[0])}; ${picture}`;
       } finally {
         await view.context.close().catch(() => {});
         await board.stop();
