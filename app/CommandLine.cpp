@@ -314,9 +314,10 @@ int Run(const Options& options) {
             engine::platform::kWeb ? options.board : BoardGameService::ChooseUrl(options.board, onlineFolder);
         BoardGameService::SetUp(url, onlineFolder);
     }
-    // A picture with --board URL shows that board's view over the scene (the address is not kept).
+    // A picture with --board URL shows that board's view over the scene, as the install of --data-dir
+    // sees it (the address is not kept).
     if (!options.offline && !options.screenshot.empty() && options.board != "off") {
-        BoardGameService::SetUp(options.board, {});
+        BoardGameService::SetUp(options.board, onlineFolder);
     }
 #endif
     if (!options.screenshot.empty()) return RunScreenshot(options);
