@@ -5,7 +5,8 @@
 #                                 (cmake preset "web") and the site in build/web/site/
 #   scripts/web.sh serve [PORT]   serves build/web/site/ on http://127.0.0.1:PORT/ (8080)
 #   scripts/web.sh test           the browser tests (tests/web/run.mjs) in headless Chromium, with
-#                                 the native game (built here) replaying the page's runs
+#                                 the native game (built here) replaying the page's runs and a native
+#                                 twinfall-board serving the site for the online board's tests
 #   scripts/web.sh measure        download size, time to the first frame, frame times
 #
 # JOBS sets the build's parallel jobs (6). TWINFALL_WEB_APP=DIR puts the site together from an

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/Log.h"
 #include "online/BoardProtocol.h"
 
 namespace twinfall::board {
@@ -166,7 +167,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinfall_board_answer(int id, int status, i
     if (found == Waiters().end()) return;
     Waiting waiting = std::move(found->second);
     Waiters().erase(found);
-    waiting(status, std::move(bytes));
+    // Called from the page's promise: nothing may be thrown back into it.
+    try {
+        waiting(status, std::move(bytes));
+    } catch (const std::exception& error) {
+        engine::Log::Error("Online board: " + std::string(error.what()));
+    }
 }
 
 void FetchLater(const std::string& method, const std::string& url,

@@ -480,6 +480,50 @@ const tests = [
     },
   },
   {
+    name: "the page's ?board= address: another board or off for the visit, one with a password is not taken",
+    seconds: 90,
+    async run() {
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'twinfall-board-web-'));
+      const board = await startBoard(dir);
+      const registered = () => board.log.join('').split('\n').filter((l) => / registered$/.test(l)).length;
+      const seen = [];
+      try {
+        // The page signs in as it starts; an install that joins the board registers at once.
+        const cases = [
+          { query: '?board=off', joins: false },
+          // Another board for this visit (nobody listens there): the page's own is not asked.
+          { query: `?board=${encodeURIComponent('http://127.0.0.1:9')}`, joins: false },
+          // Were it taken, the page would try that other address and never reach this board.
+          { query: `?board=${encodeURIComponent('http://player:secret@127.0.0.1:9/')}`, joins: true },
+          { query: '', joins: true },
+        ];
+        for (const c of cases) {
+          const before = registered();
+          const view = await openPage(state.browser, TALL);
+          try {
+            await view.page.goto(`${board.url}/${c.query}`, { waitUntil: 'load' });
+            await expectRunningMenu(view.page);
+            if (c.joins) {
+              await waitFor(`${c.query || 'no query'}: the install to register`, () => registered() > before, 15000);
+            } else {
+              await sleep(4000);
+              check(registered() === before, `${c.query}: the page registered on the board`);
+            }
+            const everything = board.log.join('') + view.log.join('\n');
+            check(!everything.includes('secret'), `${c.query}: the password of the address reached a log`);
+            seen.push(`${c.query || 'no query'}: ${c.joins ? "the page's own board" : 'not this board'}`);
+          } finally {
+            await view.context.close().catch(() => {});
+          }
+        }
+      } finally {
+        await board.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
+      return seen.join('; ');
+    },
+  },
+  {
     name: 'an address that asks for a recording with anything but digits plays the game as usual',
     seconds: 60,
     async run() {
