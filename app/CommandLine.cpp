@@ -24,6 +24,7 @@
 #include "engine/WebPage.h"
 #include "art/Art.h"
 #include "online/OnlineServices.h"
+#include "online/BoardProtocol.h"
 #ifdef TWINFALL_BOARD_CLIENT
 #include "online/BoardGameService.h"
 #include "online/BoardRunFeed.h"
@@ -111,8 +112,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--board") {
             const std::string* v = value("the board's address (http://HOST:PORT) or off");
             if (!v) return r;
-            if (*v != "off" && v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
-                return r.error = "--board needs an http:// or https:// address, or off, not '" + *v + "'", r;
+            // No user name or password: the address is kept and may be logged.
+            if (*v != "off" && !board::IsBoardAddress(*v)) {
+                return r.error = "--board needs an http:// or https:// address without a user name, or off", r;
             }
             o.board = *v;
         } else if (a == "--frames") {
@@ -207,8 +209,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                   "--scene", "--seed", "--autoplay", "--board"};
     } else if (!o.screenshot.empty()) {
         mode = "--screenshot";
-        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record",
-                  "--board"};
+        unused = {"--headless", "--frames", "--seconds", "--size", "--fullscreen", "--frame-log", "--record"};
     } else if (o.headless && !o.replay.empty()) {
         // The file holds the seed, the settings and the length; the replay plays nothing else.
         mode = "--headless --replay";
@@ -265,7 +266,7 @@ void PrintUsage(std::ostream& out) {
            "  --check-levels         play every built-in level with the autopilot and report those it cannot pass\n"
            "  --offline              play with no game service: every sign-in and score report fails\n"
            "  --board URL            sign in to the online board at URL and send it your best runs (kept for\n"
-           "                         the next start; off forgets it)\n"
+           "                         the next start; off forgets it); with --screenshot, a picture of its view\n"
            "  --data-dir DIR         keep records and settings in DIR\n"
            "  --lang CODE            language: en fr de es pt ru tr ja ko zh zh-Hans zh-Hant\n"
            "  --verbose              print diagnostics\n"
@@ -309,7 +310,15 @@ int Run(const Options& options) {
 #ifdef TWINFALL_BOARD_CLIENT
     // An online board named now or before takes the local provider's place (never with --offline).
     if (!options.offline && options.screenshot.empty()) {
-        BoardGameService::SetUp(BoardGameService::ChooseUrl(options.board, onlineFolder), onlineFolder);
+        // The page chose its board before the game started (BoardGameService::ChoosePageBoard).
+        const std::string url =
+            engine::platform::kWeb ? options.board : BoardGameService::ChooseUrl(options.board, onlineFolder);
+        BoardGameService::SetUp(url, onlineFolder);
+    }
+    // A picture with --board URL shows that board's view over the scene, as the install of --data-dir
+    // sees it (the address is not kept).
+    if (!options.offline && !options.screenshot.empty() && options.board != "off") {
+        BoardGameService::SetUp(options.board, onlineFolder);
     }
 #endif
     if (!options.screenshot.empty()) return RunScreenshot(options);
@@ -372,7 +381,20 @@ int Main(int argc, char** argv) {
     if constexpr (engine::platform::kWeb) {
         // In the browser the records are read from the page's storage first; the game starts
         // when they are in, and its frames then belong to the browser.
-        engine::web::LoadPersistentFiles([options = parsed.options] { Run(options); });
+        // The page's board is chosen before the game starts (a request to the page's own origin).
+        engine::web::LoadPersistentFiles([options = parsed.options] {
+#if defined(TWINFALL_BOARD_CLIENT) && defined(__EMSCRIPTEN__)
+            if (!options.headless && !options.offline) {
+                BoardGameService::ChoosePageBoard(options.board, engine::DefaultDataFolder(),
+                                                  [options](std::string url) mutable {
+                                                      options.board = std::move(url);
+                                                      Run(options);
+                                                  });
+                return;
+            }
+#endif
+            Run(options);
+        });
         return 0;
     }
     const int status = Run(parsed.options);

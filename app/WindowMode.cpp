@@ -5,6 +5,7 @@
 #include "online/BoardGameService.h"
 #include "online/BoardRunFeed.h"
 #include "online/BoardRunWatch.h"
+#include "screens/LeaderboardOverlay.h"
 #endif
 
 #include <chrono>
@@ -95,10 +96,31 @@ int RunInPage(const Options& options, engine::SdlWindowOptions wo) {
     runner->text().SetFace(FaceForLanguage());
     // The kept runs live beside the records, in the page's IndexedDB: copied there after each write.
     // Like the runner, the archive lives as long as the page.
-    MakeArchive(options, runner->services(), KeptRunsFolder(options), [] { engine::web::PersistSoon(); }).release();
+    RunArchive* archive =
+        MakeArchive(options, runner->services(), KeptRunsFolder(options), [] { engine::web::PersistSoon(); }).release();
     if (!StartWatchingOrLoad(options, *runner, scene)) return 2;
     engine::web::Expose(*runner);
+#ifdef TWINFALL_BOARD_CLIENT
+    // Runs that end go to the page's board, when it has one; a run fetched from it is watched.
+    BoardRunFeed* feed = nullptr;
+    if (BoardGameService* board = BoardGameService::Active()) {
+        feed = new BoardRunFeed(*board, &archive->recorder(), options.seed);
+        SetBoardRunWatcher([runner](const ReplayFile& run, int64_t) {
+            RunArchive* kept = RunArchive::Active();
+            engine::Scene* shown = runner->engine().scene();
+            if (!kept || !shown) return;
+            kept->WatchNext(run, WatchOrigin::Menu);
+            shown->LoadScene("GameScene");
+        });
+    }
+    engine::web::RunFrames([runner, feed] {
+        if (feed && runner->engine().scene()) feed->Follow(*runner->engine().scene());
+        return runner->Step();
+    });
+#else
+    (void)archive;
     engine::web::RunFrames([runner] { return runner->Step(); });
+#endif
     return 0;
 }
 
@@ -212,6 +234,27 @@ int RunScreenshot(const Options& options) {
     // Starts run in the first frame, so even --after 0 shows the scene as it begins.
     runner.Frame();
     runner.Seconds(options.after - runner.now());
+#ifdef TWINFALL_BOARD_CLIENT
+    // With --board the picture shows the board's view, as the scene's score button opens it.
+    if (BoardGameService* board = BoardGameService::Active()) {
+        board->ShowLeaderboardUI();
+        board->WaitUntilIdle();
+        runner.Frame();
+        // --verbose also writes the rows the view shows: rank, player, score, date.
+        auto* view = runner.scene().template FindObjectOfType<LeaderboardOverlay>();
+        for (size_t i = 0; options.verbose && view && view->isOpen() && i < view->Rows.size(); ++i) {
+            engine::GameObject* row = view->Rows[i].get();
+            if (!row || !row->activeSelf()) continue;
+            std::string line;
+            for (engine::Transform* child : row->transform().children()) {
+                if (const auto* label = child->gameObject().GetComponent<engine::Text>()) {
+                    line += (line.empty() ? "" : " | ") + label->text;
+                }
+            }
+            std::cerr << "twinfall: board view row: " << line << "\n";
+        }
+    }
+#endif
     picture.Draw(runner.scene());
     std::string why;
     if (!picture.SavePng(options.screenshot, &why)) {

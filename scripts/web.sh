@@ -5,7 +5,8 @@
 #                                 (cmake preset "web") and the site in build/web/site/
 #   scripts/web.sh serve [PORT]   serves build/web/site/ on http://127.0.0.1:PORT/ (8080)
 #   scripts/web.sh test           the browser tests (tests/web/run.mjs) in headless Chromium, with
-#                                 the native game (built here) replaying the page's runs
+#                                 the native game (built here) replaying the page's runs and a native
+#                                 twinfall-board serving the site for the online board's tests
 #   scripts/web.sh measure        download size, time to the first frame, frame times
 #
 # JOBS sets the build's parallel jobs (6). TWINFALL_WEB_APP=DIR puts the site together from an
@@ -55,10 +56,10 @@ build_native() {
   cmake --build "$native_build" --target "${targets[@]}" -j "$jobs"
 }
 
-# The native game beside them, for the browser tests' replays.
+# The native game and the online board beside them, for the browser tests (replays, the board)
 build_native_game() {
   [ -f "$native_build/build.ninja" ] || build_native
-  cmake --build "$native_build" --target twinfall -j "$jobs"
+  cmake --build "$native_build" --target twinfall twinfall-board -j "$jobs"
 }
 
 build_game() {
@@ -129,7 +130,8 @@ case "$command" in
     [ -f "$site/index.html" ] || { echo "web.sh: no site yet: run scripts/web.sh first" >&2; exit 1; }
     # The native game, which must re-simulate the page's runs to the same summary.
     build_native_game
-    exec node tests/web/run.mjs --site "$site" --native "$native_build/app/twinfall"
+    exec node tests/web/run.mjs --site "$site" --native "$native_build/app/twinfall" \
+      --board-server "$native_build/server/twinfall-board"
     ;;
   measure)
     need_chromium

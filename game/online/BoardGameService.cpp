@@ -75,12 +75,14 @@ bool WriteSetting(sqlite3* db, const std::string& key, const std::string& value)
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string ErrorOf(const board::HttpResponse& r) {
     if (r.status == 0) return r.error;
     const json body = json::parse(r.body, nullptr, false);
     const std::string why = body.is_object() ? body.value("error", std::string()) : std::string();
     return "HTTP " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
 }
+#endif
 
 std::string FolderFile(const std::string& folder) {
     return folder.empty() ? std::string(":memory:") : (fs::path(folder) / BoardGameService::kDatabaseFile).string();
@@ -101,21 +103,26 @@ BoardGameService::BoardGameService(Settings settings)
     settings_.url = Trimmed(settings_.url);
     // The local player is settled here, on the main thread: the worker only reads it.
     LocalPlayer();
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Loop(); });
+#endif
 }
 
 BoardGameService::~BoardGameService() {
+#ifndef __EMSCRIPTEN__
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
     worker_.join();
+#endif
     sqlite3_close(file_);
 }
 
 void BoardGameService::Note(const std::string& line) const { engine::Log::Info("Online board: " + line); }
 
+#ifndef __EMSCRIPTEN__
 void BoardGameService::Post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
@@ -149,6 +156,7 @@ void BoardGameService::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
 }
+#endif  // the desktop's worker
 
 std::string BoardGameService::InstallId() {
     std::lock_guard lock(mutex_);
@@ -219,6 +227,7 @@ void BoardGameService::DropPending() {
     if (OpenFile()) sqlite3_exec(file_, "DELETE FROM pending_run", nullptr, nullptr, nullptr);
 }
 
+#ifndef __EMSCRIPTEN__
 // ---- talking to the board (worker) ----
 
 bool BoardGameService::EnsureRegistered() {
@@ -268,6 +277,7 @@ std::optional<int64_t> BoardGameService::BoardBest() {
     bestOnBoard_ = body.contains("best") && body["best"].is_object() ? body["best"].value("score", int64_t{0}) : 0;
     return bestOnBoard_;
 }
+#endif  // the desktop's worker
 
 void BoardGameService::Resolve(int64_t upTo, bool added) {
     std::vector<Parked> still;
@@ -281,6 +291,7 @@ void BoardGameService::Resolve(int64_t upTo, bool added) {
     parked_ = std::move(still);
 }
 
+#ifndef __EMSCRIPTEN__
 void BoardGameService::Flush() {
     const std::optional<Pending> pending = ReadPending();
     if (!pending) return;
@@ -431,6 +442,8 @@ void BoardGameService::FetchRun(int64_t runId) {
         LeaderboardPresenter::Post([file = std::move(read.file), runId] { WatchBoardRun(file, runId); });
     });
 }
+
+#endif  // the desktop's worker
 
 // ---- choosing the provider ----
 

@@ -3,7 +3,9 @@
 // plus an install registered on the board, runs sent to it with their replays, and the board's
 // top ten in the leaderboard view. Every request runs on a worker thread of its own, so nothing
 // waits in a frame; outcomes reach the callbacks (which only log) from that thread, and boards to
-// present reach the main thread through LeaderboardPresenter::Post.
+// present reach the main thread through LeaderboardPresenter::Post. In the browser
+// (BoardGameServicePage.cpp) the requests go through the page's fetch and WebCrypto and answer on
+// the main thread between frames, in the same order.
 //
 // The install's id and Ed25519 key pair are made on first use and kept in the provider's own
 // SQLite file (readable by the user alone); the secret key is never logged. A run is sent when it
@@ -75,6 +77,13 @@ public:
     static BoardGameService* SetUp(const std::string& url, const std::string& dataFolder);
     /// The provider SetUp installed last, or nullptr.
     static BoardGameService* Active();
+#ifdef __EMSCRIPTEN__
+    /// The page's board, handed to `chosen` (on the main thread, once): `option` (the page's
+    /// ?board= address for this visit; "off" for none), else the address stored in `dataFolder`,
+    /// else the page's own origin when it answers GET /v1/leaderboard as a board does; "" for none.
+    static void ChoosePageBoard(const std::string& option, const std::string& dataFolder,
+                                std::function<void(std::string)> chosen);
+#endif
 
 private:
     struct Pending {
@@ -100,6 +109,19 @@ private:
     std::optional<int64_t> BoardBest();
     void Resolve(int64_t upTo, bool added);
     void Note(const std::string& line) const;
+#ifdef __EMSCRIPTEN__
+    // In the browser the requests answer later, on the main thread: a job runs when the one before
+    // it has called its `next`, so they keep the order the desktop's worker gives them.
+    using Job = std::function<void(std::function<void()> next)>;
+    void Queue(Job job);
+    void Pump();
+    void EnsureRegisteredThen(std::function<void(bool)> then);
+    void FlushThen(std::function<void()> then);
+    void BoardBestThen(std::function<void(std::optional<int64_t>)> then);
+    void PresentTopThen(const std::string& leaderboardId, std::function<void()> then);
+    std::deque<Job> pageJobs_;
+    bool pageBusy_ = false;
+#endif
 
     Settings settings_;
     std::mutex mutex_;

@@ -1,17 +1,34 @@
 #include "online/BoardProtocol.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sodium.h>
+#endif
 
 namespace twinfall::board {
 
-namespace {
-constexpr std::string_view kRunTag = "twinfall run v1";
+bool IsBoardAddress(std::string_view url) {
+    size_t start = 0;
+    if (url.rfind("http://", 0) == 0) {
+        start = 7;
+    } else if (url.rfind("https://", 0) == 0) {
+        start = 8;
+    } else {
+        return false;
+    }
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\') return false;
+    }
+    const std::string_view authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    return !authority.empty() && authority.find('@') == std::string_view::npos && authority[0] != ':';
+}
 
+std::string RunSignaturePrefix(const std::string& playerId) { return "twinfall run v1\n" + playerId + "\n"; }
+
+#ifndef __EMSCRIPTEN__
+namespace {
 std::vector<uint8_t> SignedMessage(const std::vector<uint8_t>& replay, const std::string& playerId) {
-    std::vector<uint8_t> message(kRunTag.begin(), kRunTag.end());
-    message.push_back('\n');
-    message.insert(message.end(), playerId.begin(), playerId.end());
-    message.push_back('\n');
+    const std::string prefix = RunSignaturePrefix(playerId);
+    std::vector<uint8_t> message(prefix.begin(), prefix.end());
     const std::vector<uint8_t> digest = Digest(replay);
     message.insert(message.end(), digest.begin(), digest.end());
     return message;
@@ -33,6 +50,7 @@ std::string MakePlayerId() {
     randombytes_buf(bytes.data(), bytes.size());
     return ToHex(bytes);
 }
+#endif
 
 bool IsPlayerId(std::string_view id) {
     if (id.size() != kPlayerIdLength) return false;
@@ -71,6 +89,7 @@ std::vector<uint8_t> FromHex(std::string_view hex) {
     return out;
 }
 
+#ifndef __EMSCRIPTEN__
 std::vector<uint8_t> Digest(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> out(crypto_hash_sha256_BYTES);
     crypto_hash_sha256(out.data(), bytes.data(), bytes.size());
@@ -92,5 +111,7 @@ bool VerifyRun(const std::vector<uint8_t>& replay, const std::string& playerId, 
     const std::vector<uint8_t> message = SignedMessage(replay, playerId);
     return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), publicKey.data()) == 0;
 }
+
+#endif
 
 }  // namespace twinfall::board

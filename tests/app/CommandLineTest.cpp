@@ -48,6 +48,11 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
         {"--headless", "--seconds", ".5"},       {"--headless", "--frames", "0x10"},
         {"--headless", "--frames", "5184001"},   {"--headless", "--frames", "+1"},
         {"--screenshot", "a.png", "--after", "inf"}, {"--seed", " 7"},
+        // A board's address: http or https, a host, no user name or password (it is kept and logged).
+        {"--board"}, {"--board", ""}, {"--board", "ftp://127.0.0.1"}, {"--board", "127.0.0.1:8080"},
+        {"--board", "http://"}, {"--board", "http://:8080"}, {"--board", "http://player:secret@127.0.0.1:8080"},
+        {"--board", "https://a@board.example"}, {"--board", "http://board .example"}, {"--board", "OFF"},
+        {"--board", "javascript:alert(1)"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << args[0] << " " << args.back();
@@ -90,6 +95,16 @@ TEST(CommandLineTest, AnOptionThatDoesNothingInTheChosenModeIsAnError) {
         {{"--refresh", "vary"}, "--refresh vary is for headless runs"},
         {{"--screenshot", "a.png", "--refresh", "vary"}, "--refresh vary is for headless runs"},
         {{"--help", "--after", "3"}, ""},
+        // The online board.
+        {{"--board", "http://127.0.0.1:8080"}, ""},
+        {{"--board", "https://board.example/twinfall/"}, ""},
+        {{"--board", "off"}, ""},
+        {{"--headless", "--scene", "GameScene", "--board", "http://127.0.0.1:8080"}, ""},
+        {{"--screenshot", "a.png", "--board", "http://127.0.0.1:8080", "--lang", "ja"}, ""},
+        {{"--screenshot", "a.png", "--replay", "a.twr", "--board", "off"}, "--board does nothing with --screenshot --replay"},
+        {{"--headless", "--autoplay", "--board", "off"}, "--board does nothing with --headless --autoplay"},
+        {{"--headless", "--replay", "a.twr", "--board", "off"}, "--board does nothing with --headless --replay"},
+        {{"--check-levels", "--board", "off"}, "--board does nothing with --check-levels"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args[0] << " " << c.args[1];

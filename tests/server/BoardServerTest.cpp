@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "BoardServer.h"
 #include "BoardStore.h"
@@ -66,10 +69,13 @@ protected:
     std::thread serving;
     int port = -1;
 
-    void Start() {
+    static VerifierPool::Options RealVerifiers() {
         VerifierPool::Options verifiers;
         verifiers.workers = 2;
         verifiers.program = TWINFALL_BOARD_PROGRAM;
+        return verifiers;
+    }
+    void Start(const VerifierPool::Options& verifiers = RealVerifiers()) {
         pool = std::make_unique<VerifierPool>(verifiers);
         server = std::make_unique<BoardServer>(*store, *pool, options);
         port = server->Bind("127.0.0.1", 0);
@@ -339,6 +345,54 @@ TEST(VerifierPoolTest, AVerifierThatRunsOverItsTimeIsKilledAndStartedAgain) {
     const Verdict tooLong = pool.Verify(EncodeReplay(run), run.summary.steps - 1);
     EXPECT_EQ(tooLong.outcome, Verdict::Outcome::TooLong);
     EXPECT_EQ(pool.restarts(), 0);
+}
+
+TEST_F(BoardServerTest, RunsBeyondTheOnesVerifyingAreAskedToComeBackLater) {
+    // A verifier that takes a request and never answers, so that a run stays in verification: it
+    // leaves a mark when the request's first byte arrives.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("twinfall-board-web-stalled-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path mark = dir / "took-a-run", program = dir / "stalled-verifier";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nhead -c 1 <&3 >/dev/null\ntouch '" << mark.string() << "'\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    VerifierPool::Options stalled;
+    stalled.workers = 1;
+    stalled.program = program.string();
+    stalled.timeout = std::chrono::milliseconds(4000);
+    options.runsInFlight = 1;
+    Start(stalled);
+    Install ada, bo;
+    ASSERT_EQ(Register(ada)->status, 201);
+    ASSERT_EQ(Register(bo, "Bo")->status, 201);
+
+    std::optional<int> first;
+    std::string firstBody;
+    std::thread sending([&] {
+        auto res = Send(EncodeReplay(runs[0]), ada);
+        if (res) first = res->status, firstBody = res->body;
+    });
+    for (int i = 0; i < 3000 && !std::filesystem::exists(mark); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!std::filesystem::exists(mark)) sending.join();
+    ASSERT_TRUE(std::filesystem::exists(mark)) << "the verifier never took the first run";
+
+    auto busy = Send(EncodeReplay(runs[1]), bo);
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503) << busy->body;
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "5");
+    EXPECT_NE(json::parse(busy->body, nullptr, false).value("error", "").find("busy"), std::string::npos) << busy->body;
+    sending.join();
+    // The run under way is refused once its verifier runs out of time; neither counts.
+    EXPECT_EQ(first, 503) << firstBody;
+    EXPECT_EQ(Get("/v1/leaderboard")["total"], 0);
+    // Nothing of the busy run was kept: sent again later, it is not "already sent".
+    EXPECT_EQ(Send(EncodeReplay(runs[1]), bo)->status, 503) << "the stalled verifier refuses it in its turn";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // 1 when any failed. The server and the browser are stopped whatever happens.
 
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +28,51 @@ const only = option('--only');
 // The native build that replays the page's runs (scripts/web.sh test builds it).
 const native = path.resolve(option('--native') || path.join(repo, 'build', 'web-native', 'app', 'twinfall'));
 const shots = path.join(repo, 'build', 'web', 'screenshots');
+/// The rows of the page's open leaderboard view: [rank, player, score, date, 'best'?] each.
+const leaderboardRows = (page) => page.evaluate(() => Module.ccall('twinfall_leaderboard_rows', 'string'))
+  .then((text) => text.split('\n').filter(Boolean).map((line) => line.split('\t')));
+/// The start menu's score button, and the game over panel's MENU.
+const SCORE_BUTTON = { x: 150, y: -670 };
+const MENU_BUTTON = { x: 0, y: -344 };
+
+// The online board, built natively, that serves the site in the board's test.
+const boardProgram = path.resolve(option('--board-server') ||
+                                  path.join(repo, 'build', 'web-native', 'server', 'twinfall-board'));
+
+/// A twinfall-board on a free loopback port with a database of its own, serving the site; stops
+/// itself when the test process ends.
+function startBoard(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(boardProgram, ['--db', path.join(dir, 'board.sqlite3'), '--listen', '127.0.0.1:0',
+                                       '--site', site, '--verifiers', '1'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const log = [];
+    let out = '';
+    const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error('the board did not start in 20 s')); }, 20000);
+    const stopped = new Promise((done) => child.once('exit', done));
+    child.stderr.on('data', (chunk) => log.push(String(chunk)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      log.push(String(chunk));
+      const m = /^listening 127\.0\.0\.1:(\d+)$/m.exec(out);
+      if (m && timer) {
+        clearTimeout(timer);
+        resolve({
+          url: `http://127.0.0.1:${m[1]}`, port: Number(m[1]), log,
+          stop: async () => {
+            if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+            const late = setTimeout(() => child.kill('SIGKILL'), 3000);
+            await stopped;
+            clearTimeout(late);
+          },
+        });
+      }
+    });
+    child.once('error', reject);
+    process.once('exit', () => child.kill('SIGKILL'));
+  });
+}
+
+
 
 /// A picture counts as drawn when it has many colours and is not nearly all black.
 const MIN_COLOURS = 200;
@@ -374,6 +419,108 @@ const tests = [
         rmSync(scratch, { recursive: true, force: true });
       }
       return seen.join('\n     ');
+    },
+  },
+  {
+    name: 'a page served by a board plays on it: its run is verified, listed, and shown in the page and on the desktop',
+    seconds: 300,
+    async run() {
+      check(existsSync(boardProgram), `no board program at ${boardProgram}`);
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'twinfall-board-web-'));
+      const board = await startBoard(dir);
+      const view = await openPage(state.browser, TALL);
+      try {
+        await view.page.goto(board.url, { waitUntil: 'load' });
+        await expectRunningMenu(view.page);
+        await tapStartGame(view.page, false);
+        // Nobody plays: the run ends by itself, is signed in the page and verified by the board.
+        const listed = await waitFor('the run on the board', async () => {
+          const r = await get(board.port, '/v1/leaderboard?limit=10');
+          const body = r.status === 200 ? JSON.parse(r.body) : null;
+          return body && body.entries.length > 0 ? body : null;
+        }, 200000, 1000);
+        const entry = listed.entries[0];
+        check(listed.total === 1 && entry.rank === 1 && entry.score > 0, `the board lists ${JSON.stringify(listed)}`);
+        check(board.log.join('').includes(`verified: score ${entry.score},`), 'the board logged no verified run');
+        // The game over panel's MENU, then the menu's score button: the board's view lists that run
+        // as the player's own.
+        await tap(view.page, MENU_BUTTON, false);
+        await waitFor('the start menu', async () => (await sceneName(view.page)) === 'StartGameUI', 10000);
+        await sleep(500);
+        await tap(view.page, SCORE_BUTTON, false);
+        const rows = await waitFor('the leaderboard view', async () => {
+          const shown = await leaderboardRows(view.page);
+          return shown.length ? shown : null;
+        }, 15000);
+        check(rows.length === 1 && rows[0][0] === '1' && rows[0][1] === entry.name &&
+              rows[0][2] === String(entry.score) && rows[0][4] === 'best',
+              `the view shows ${JSON.stringify(rows)}, the board ${JSON.stringify(entry)}`);
+        const picture = await screenshot(view.page, 'board-overlay.png');
+        // The desktop game's view of the same board lists the page's run: a picture of it, with
+        // the rows it shows written out.
+        const desktopPicture = path.join(dir, 'desktop-board.png');
+        const desktop = spawnSync(native, ['--screenshot', desktopPicture, '--board', board.url, '--verbose'],
+                                  { encoding: 'utf8', timeout: 60000,
+                                    env: { ...process.env, SDL_VIDEODRIVER: process.env.SDL_VIDEODRIVER || 'dummy' } });
+        const desktopRows = desktop.stderr.split('\n').filter((l) => l.startsWith('twinfall: board view row: '))
+          .map((l) => l.slice('twinfall: board view row: '.length).split(' | '));
+        check(desktop.status === 0 && desktopRows.length === 1 &&
+              desktopRows[0].join('|') === [entry.rank, entry.name, entry.score, entry.date].join('|'),
+              `the desktop game's view (exit ${desktop.status}) shows ${JSON.stringify(desktopRows)}: ` +
+              desktop.stderr.split('\n').filter((l) => !l.includes('[debug]')).slice(-5).join(' / '));
+        cpSync(desktopPicture, path.join(shots, 'board-overlay-desktop.png'));
+        return `score ${entry.score} (level ${entry.level}, ${entry.steps} steps) verified and listed as rank 1 ` +
+               `for "${entry.name}"; the page's view shows ${JSON.stringify(rows[0])}, ` +
+               `the desktop game's ${JSON.stringify(desktopRows[0])}; ${picture}`;
+      } finally {
+        await view.context.close().catch(() => {});
+        await board.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: "the page's ?board= address: another board or off for the visit, one with a password is not taken",
+    seconds: 90,
+    async run() {
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'twinfall-board-web-'));
+      const board = await startBoard(dir);
+      const registered = () => board.log.join('').split('\n').filter((l) => / registered$/.test(l)).length;
+      const seen = [];
+      try {
+        // The page signs in as it starts; an install that joins the board registers at once.
+        const cases = [
+          { query: '?board=off', joins: false },
+          // Another board for this visit (nobody listens there): the page's own is not asked.
+          { query: `?board=${encodeURIComponent('http://127.0.0.1:9')}`, joins: false },
+          // Were it taken, the page would try that other address and never reach this board.
+          { query: `?board=${encodeURIComponent('http://player:secret@127.0.0.1:9/')}`, joins: true },
+          { query: '', joins: true },
+        ];
+        for (const c of cases) {
+          const before = registered();
+          const view = await openPage(state.browser, TALL);
+          try {
+            await view.page.goto(`${board.url}/${c.query}`, { waitUntil: 'load' });
+            await expectRunningMenu(view.page);
+            if (c.joins) {
+              await waitFor(`${c.query || 'no query'}: the install to register`, () => registered() > before, 15000);
+            } else {
+              await sleep(4000);
+              check(registered() === before, `${c.query}: the page registered on the board`);
+            }
+            const everything = board.log.join('') + view.log.join('\n');
+            check(!everything.includes('secret'), `${c.query}: the password of the address reached a log`);
+            seen.push(`${c.query || 'no query'}: ${c.joins ? "the page's own board" : 'not this board'}`);
+          } finally {
+            await view.context.close().catch(() => {});
+          }
+        }
+      } finally {
+        await board.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
+      return seen.join('; ');
     },
   },
   {
