@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AppSettings.h"
+#include "core/Names.h"
 #include "core/GameController.h"
 #include "engine/GameObject.h"
 #include "engine/Headless.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using twinfall::GameController;
+namespace SceneName = twinfall::SceneName;
+namespace Tag = twinfall::Tag;
 
 /// One game scene for the whole session, standing still except for what each input builds.
 struct Field {

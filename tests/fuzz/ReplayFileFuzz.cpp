@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AppSettings.h"
+#include "core/Names.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "screens/PauseMenu.h"
