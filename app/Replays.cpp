@@ -15,8 +15,10 @@ std::unique_ptr<RunRecorder> MakeRecorder(const Options& options) {
     return std::make_unique<RunRecorder>(options.record, TWINFALL_VERSION, options.seed);
 }
 
-bool FinishRecording(RunRecorder& recorder, const Options& options) {
-    recorder.Finish();
+namespace {
+
+/// Tells what --record came to: false (with the reason) when the file could not be written.
+bool ReportRecording(const RunRecorder& recorder, const Options& options) {
     if (!recorder.error().empty()) {
         std::cerr << "twinfall: " << recorder.error() << "\n";
         return false;
@@ -25,6 +27,13 @@ bool FinishRecording(RunRecorder& recorder, const Options& options) {
         std::cerr << "twinfall: no run was played, so nothing was written to " << options.record << "\n";
     }
     return true;
+}
+
+}  // namespace
+
+bool FinishRecording(RunRecorder& recorder, const Options& options) {
+    recorder.Finish();
+    return ReportRecording(recorder, options);
 }
 
 std::unique_ptr<RunArchive> MakeArchive(const Options& options, engine::Services& services, std::string folder,
@@ -40,16 +49,7 @@ std::unique_ptr<RunArchive> MakeArchive(const Options& options, engine::Services
 
 bool FinishRecording(RunArchive& archive, const Options& options) {
     archive.Finish();
-    if (options.record.empty()) return true;
-    const RunRecorder& recorder = archive.recorder();
-    if (!recorder.error().empty()) {
-        std::cerr << "twinfall: " << recorder.error() << "\n";
-        return false;
-    }
-    if (recorder.written() == 0) {
-        std::cerr << "twinfall: no run was played, so nothing was written to " << options.record << "\n";
-    }
-    return true;
+    return options.record.empty() || ReportRecording(archive.recorder(), options);
 }
 
 std::optional<ReplayFile> ReadReplayToWatch(const Options& options) {

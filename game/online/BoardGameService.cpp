@@ -75,15 +75,6 @@ bool WriteSetting(sqlite3* db, const std::string& key, const std::string& value)
     return ok;
 }
 
-#ifndef __EMSCRIPTEN__
-std::string ErrorOf(const board::HttpResponse& r) {
-    if (r.status == 0) return r.error;
-    const json body = json::parse(r.body, nullptr, false);
-    const std::string why = body.is_object() ? body.value("error", std::string()) : std::string();
-    return "HTTP " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
-}
-#endif
-
 std::string FolderFile(const std::string& folder) {
     return folder.empty() ? std::string(":memory:") : (fs::path(folder) / BoardGameService::kDatabaseFile).string();
 }
@@ -291,6 +282,36 @@ void BoardGameService::Resolve(int64_t upTo, bool added) {
     parked_ = std::move(still);
 }
 
+std::string BoardGameService::ErrorOf(const board::HttpResponse& r) {
+    if (r.status == 0) return r.error;
+    const json body = json::parse(r.body, nullptr, false);
+    const std::string why = body.is_object() ? body.value("error", std::string()) : std::string();
+    return "HTTP " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
+}
+
+void BoardGameService::SettleSentRun(const Pending& pending, const board::HttpResponse& r) {
+    if (r.status == 201 || r.status == 409) {
+        DropPending();
+        bestOnBoard_ = std::max<int64_t>(bestOnBoard_.value_or(0), pending.score);
+        Note("a run of score " + std::to_string(pending.score) + " is on the board");
+        Resolve(pending.score, true);
+        return;
+    }
+    if (r.status == 404) {
+        // The board no longer knows the install: register again, and send at the next chance.
+        registered_ = false;
+        Keep("registered_with", "");
+    }
+    const bool refused = r.status == 400 || r.status == 401 || r.status == 413 || r.status == 422;
+    if (refused) {
+        DropPending();
+        Note("the board refused a run of score " + std::to_string(pending.score) + ": " + ErrorOf(r));
+    } else {
+        Note("a run of score " + std::to_string(pending.score) + " waits to be sent: " + ErrorOf(r));
+    }
+    Resolve(pending.score, false);
+}
+
 #ifndef __EMSCRIPTEN__
 void BoardGameService::Flush() {
     const std::optional<Pending> pending = ReadPending();
@@ -303,26 +324,7 @@ void BoardGameService::Flush() {
     const board::HttpResponse r = board::HttpRequest(
         "POST", settings_.url + "/v1/runs", {{board::kPlayerHeader, id_}, {board::kSignatureHeader, board::ToHex(signature)}},
         std::string(pending->replay.begin(), pending->replay.end()), "application/octet-stream");
-    if (r.status == 201 || r.status == 409) {
-        DropPending();
-        bestOnBoard_ = std::max<int64_t>(bestOnBoard_.value_or(0), pending->score);
-        Note("a run of score " + std::to_string(pending->score) + " is on the board");
-        Resolve(pending->score, true);
-        return;
-    }
-    if (r.status == 404) {
-        // The board no longer knows the install: register again, and send at the next chance.
-        registered_ = false;
-        Keep("registered_with", "");
-    }
-    const bool refused = r.status == 400 || r.status == 401 || r.status == 413 || r.status == 422;
-    if (refused) {
-        DropPending();
-        Note("the board refused a run of score " + std::to_string(pending->score) + ": " + ErrorOf(r));
-    } else {
-        Note("a run of score " + std::to_string(pending->score) + " waits to be sent: " + ErrorOf(r));
-    }
-    Resolve(pending->score, false);
+    SettleSentRun(*pending, r);
 }
 
 // ---- the game's requests (main thread) ----

@@ -30,6 +30,10 @@
 
 namespace twinfall {
 
+namespace board {
+struct HttpResponse;
+}
+
 class BoardGameService : public LocalGameService {
 public:
     struct Settings {
@@ -108,6 +112,11 @@ private:
     void DropPending();
     std::optional<int64_t> BoardBest();
     void Resolve(int64_t upTo, bool added);
+    /// What the board's answer to a sent run means for it: on the board, refused for good (both
+    /// drop it) or to be sent again.
+    void SettleSentRun(const Pending& pending, const board::HttpResponse& r);
+    /// The board's reason for a failed request, for the log.
+    static std::string ErrorOf(const board::HttpResponse& r);
     void Note(const std::string& line) const;
 #ifdef __EMSCRIPTEN__
     // In the browser the requests answer later, on the main thread: a job runs when the one before

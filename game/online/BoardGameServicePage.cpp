@@ -25,13 +25,6 @@ constexpr long kTimeoutMs = 15000;
 /// How long the page waits for its own origin to say whether it is a board.
 constexpr long kProbeTimeoutMs = 3000;
 
-std::string ErrorOf(const board::HttpResponse& r) {
-    if (r.status == 0) return r.error;
-    const json body = json::parse(r.body, nullptr, false);
-    const std::string why = body.is_object() ? body.value("error", std::string()) : std::string();
-    return "HTTP " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
-}
-
 LeaderboardPresenter::Row RowOf(const json& e) {
     LeaderboardPresenter::Row row;
     row.rank = e.value("rank", 0);
@@ -147,27 +140,7 @@ void BoardGameService::FlushThen(std::function<void()> then) {
                 {{board::kPlayerHeader, id_}, {board::kSignatureHeader, board::ToHex(signature)}},
                 std::string(pending->replay.begin(), pending->replay.end()), "application/octet-stream", kTimeoutMs,
                 [this, then, pending](const board::HttpResponse& r) {
-                    if (r.status == 201 || r.status == 409) {
-                        DropPending();
-                        bestOnBoard_ = std::max<int64_t>(bestOnBoard_.value_or(0), pending->score);
-                        Note("a run of score " + std::to_string(pending->score) + " is on the board");
-                        Resolve(pending->score, true);
-                        return then();
-                    }
-                    if (r.status == 404) {
-                        registered_ = false;
-                        Keep("registered_with", "");
-                    }
-                    const bool refused = r.status == 400 || r.status == 401 || r.status == 413 || r.status == 422;
-                    if (refused) {
-                        DropPending();
-                        Note("the board refused a run of score " + std::to_string(pending->score) + ": " +
-                             ErrorOf(r));
-                    } else {
-                        Note("a run of score " + std::to_string(pending->score) + " waits to be sent: " +
-                             ErrorOf(r));
-                    }
-                    Resolve(pending->score, false);
+                    SettleSentRun(*pending, r);
                     then();
                 });
         });

@@ -12,8 +12,8 @@
 #include "BoardServer.h"
 #include "BoardStore.h"
 #include "GameTestSupport.h"
+#include "RecordedRun.h"
 #include "VerifierPool.h"
-#include "autopilot/AutoplayRun.h"
 #include "engine/Log.h"
 #include "online/BoardGameService.h"
 #include "online/BoardRunWatch.h"
@@ -26,18 +26,6 @@ using namespace twinfall;
 using namespace twinfall::board;
 namespace fs = std::filesystem;
 
-ReplayFile Record(uint64_t seed, double seconds) {
-    twinfalltest::FreshProcess(nullptr);
-    RunRecorder recorder("", "test", seed);
-    AutoplayRun::Options run;
-    run.seconds = seconds;
-    run.seed = seed;
-    run.beforeFrame = [&](engine::Scene& s) { recorder.Follow(s); };
-    run.atEnd = [&](engine::Scene&) { recorder.Finish(); };
-    AutoplayRun::Play(run, {});
-    twinfalltest::FreshProcess(nullptr);
-    return recorder.last().value_or(ReplayFile{});
-}
 
 struct ShownBoards : LeaderboardPresenter {
     std::vector<Board> shown;
@@ -65,7 +53,7 @@ protected:
     static inline ReplayFile run;
     static void SetUpTestSuite() {
         ASSERT_TRUE(InitCrypto());
-        run = Record(7, 40.0);
+        run = twinfalltest::RecordAutopilotRun(7, 40.0);
         ASSERT_GT(run.summary.score, 0);
     }
 

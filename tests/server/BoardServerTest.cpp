@@ -15,8 +15,8 @@
 #include "BoardServer.h"
 #include "BoardStore.h"
 #include "GameTestSupport.h"
+#include "RecordedRun.h"
 #include "VerifierPool.h"
-#include "autopilot/AutoplayRun.h"
 #include "online/BoardProtocol.h"
 #include "replay/RunReplay.h"
 
@@ -26,20 +26,6 @@ using namespace twinfall;
 using namespace twinfall::board;
 using nlohmann::json;
 
-/// The autopilot's first run of `seconds` with `seed`, as a file.
-ReplayFile Record(uint64_t seed, double seconds) {
-    twinfalltest::FreshProcess(nullptr);
-    RunRecorder recorder("", "test", seed);
-    AutoplayRun::Options run;
-    run.seconds = seconds;
-    run.seed = seed;
-    run.beforeFrame = [&](engine::Scene& s) { recorder.Follow(s); };
-    run.atEnd = [&](engine::Scene&) { recorder.Finish(); };
-    AutoplayRun::Play(run, {});
-    twinfalltest::FreshProcess(nullptr);
-    EXPECT_TRUE(recorder.last().has_value());
-    return recorder.last().value_or(ReplayFile{});
-}
 
 struct Install {
     std::string id = MakePlayerId();
@@ -59,7 +45,9 @@ protected:
 
     static void SetUpTestSuite() {
         ASSERT_TRUE(InitCrypto());
-        for (uint64_t seed : {1, 2, 3}) runs.push_back(Record(seed, 20.0 + 10.0 * static_cast<double>(seed)));
+        for (uint64_t seed : {1, 2, 3}) {
+            runs.push_back(twinfalltest::RecordAutopilotRun(seed, 20.0 + 10.0 * static_cast<double>(seed)));
+        }
     }
 
     BoardOptions options = Generous();
@@ -326,7 +314,7 @@ TEST_F(BoardServerTest, TheWebAppIsServedAtTheRootAndNothingBesideIt) {
 
 TEST(VerifierPoolTest, AVerifierThatRunsOverItsTimeIsKilledAndStartedAgain) {
     ASSERT_TRUE(InitCrypto());
-    const ReplayFile run = Record(5, 60.0);
+    const ReplayFile run = twinfalltest::RecordAutopilotRun(5, 60.0);
     VerifierPool::Options options;
     options.workers = 1;
     options.program = TWINFALL_BOARD_PROGRAM;
