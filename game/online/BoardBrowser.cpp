@@ -131,15 +131,26 @@ EM_JS(int, twinfall_board_origin, (char* out, int size), {
 
 using Waiting = std::function<void(long status, std::string bytes)>;
 
-std::map<int, Waiting>& Waiters() {
-    static auto* waiters = new std::map<int, Waiting>();
+/// A request's answer handler and what to call if that handler throws.
+struct Waiter {
+    Waiting waiting;
+    std::function<void()> failed;
+};
+
+std::map<int, Waiter>& Waiters() {
+    static auto* waiters = new std::map<int, Waiter>();
     return *waiters;
+}
+
+std::function<void()>& FailureHandler() {
+    static auto* failed = new std::function<void()>();
+    return *failed;
 }
 
 int Wait(Waiting waiting) {
     static int next = 0;
     const int id = ++next;
-    Waiters()[id] = std::move(waiting);
+    Waiters()[id] = {std::move(waiting), FailureHandler()};
     return id;
 }
 
@@ -165,15 +176,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinfall_board_answer(int id, int status, i
     twinfall_board_take(id, reinterpret_cast<uint8_t*>(bytes.data()));
     auto found = Waiters().find(id);
     if (found == Waiters().end()) return;
-    Waiting waiting = std::move(found->second);
+    Waiter waiter = std::move(found->second);
     Waiters().erase(found);
-    // Called from the page's promise: nothing may be thrown back into it.
+    // Called from the page's promise: nothing may be thrown back into it. A handler that throws
+    // ends its chain of requests, and whoever waits for that chain hears of it.
     try {
-        waiting(status, std::move(bytes));
+        waiter.waiting(status, std::move(bytes));
     } catch (const std::exception& error) {
         engine::Log::Error("Online board: " + std::string(error.what()));
+        if (waiter.failed) waiter.failed();
     }
 }
+
+void SetFailureHandler(std::function<void()> failed) { FailureHandler() = std::move(failed); }
 
 void FetchLater(const std::string& method, const std::string& url,
                 const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,

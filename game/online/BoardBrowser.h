@@ -36,6 +36,12 @@ void SignRunLater(const std::vector<uint8_t>& replay, const std::string& playerI
                   const std::vector<uint8_t>& secretKey,
                   std::function<void(const std::vector<uint8_t>& signature, const std::string& error)> signed_);
 
+/// While one is set, every request made is tied to `failed`: when a handler of its answer throws,
+/// the error is logged and `failed` is called, so that whoever waited for that chain of answers
+/// can go on (the board provider's queue moves to its next job). Set before a job starts its first
+/// request; an empty function ties later requests to nothing.
+void SetFailureHandler(std::function<void()> failed);
+
 /// The page's own origin ("https://host:port"), or "" when it is no http or https page.
 std::string PageOrigin();
 

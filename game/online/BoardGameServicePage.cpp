@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -52,11 +53,24 @@ void BoardGameService::Pump() {
     pageBusy_ = true;
     Job job = std::move(pageJobs_.front());
     pageJobs_.pop_front();
-    job([this] {
+    // `next` runs once: when the job ends, or when one of its answers' handlers throws (the
+    // requests it makes are tied to it), so a fault in one job never holds up the ones after it.
+    auto ended = std::make_shared<bool>(false);
+    auto next = [this, ended] {
+        if (*ended) return;
+        *ended = true;
+        board::SetFailureHandler({});
         // What the job kept in the provider's file reaches IndexedDB.
         engine::web::PersistSoon();
         Pump();
-    });
+    };
+    board::SetFailureHandler(next);
+    try {
+        job(next);
+    } catch (const std::exception& error) {
+        engine::Log::Error("Online board: " + std::string(error.what()));
+        next();
+    }
 }
 
 void BoardGameService::EnsureRegisteredThen(std::function<void(bool)> then) {

@@ -31,8 +31,10 @@ const shots = path.join(repo, 'build', 'web', 'screenshots');
 /// The rows of the page's open leaderboard view: [rank, player, score, date, 'best'?] each.
 const leaderboardRows = (page) => page.evaluate(() => Module.ccall('twinfall_leaderboard_rows', 'string'))
   .then((text) => text.split('\n').filter(Boolean).map((line) => line.split('\t')));
-/// The start menu's score button, and the game over panel's MENU.
+/// The start menu's score button (lower when a best run is kept, with WATCH BEST RUN above it), and
+/// the game over panel's MENU.
 const SCORE_BUTTON = { x: 150, y: -670 };
+const SCORE_BUTTON_NO_BEST_RUN = { x: 150, y: -470 };
 const MENU_BUTTON = { x: 0, y: -344 };
 
 // The online board, built natively, that serves the site in the board's test.
@@ -521,6 +523,43 @@ const tests = [
         rmSync(dir, { recursive: true, force: true });
       }
       return seen.join('; ');
+    },
+  },
+  {
+    name: 'a board answer the page cannot read is logged, and the next request still goes to the board',
+    seconds: 60,
+    async run() {
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'twinfall-board-web-'));
+      const board = await startBoard(dir);
+      const view = await openPage(state.browser, TALL);
+      try {
+        // The first leaderboard answer has a rank that is no number; later ones come from the board.
+        await view.page.setBypassServiceWorker(true);
+        await view.page.setRequestInterception(true);
+        let asked = 0;
+        view.page.on('request', (request) => {
+          if (!request.url().includes('/v1/leaderboard?limit=10')) return request.continue();
+          asked += 1;
+          if (asked > 1) return request.continue();
+          return request.respond({ status: 200, contentType: 'application/json',
+                                   body: JSON.stringify({ entries: [{ rank: 'first', name: 'x', score: 1 }], total: 1 }) });
+        });
+        await view.page.goto(board.url, { waitUntil: 'load' });
+        await expectRunningMenu(view.page);
+        await waitFor('the install to register', () => / registered$/m.test(board.log.join('')), 15000);
+        await sleep(500);
+        await tap(view.page, SCORE_BUTTON_NO_BEST_RUN, false);
+        const logged = await waitFor('the unreadable answer in the log', async () =>
+          view.log.find((l) => l.includes('Online board:') && l.includes('type must be number')), 15000);
+        await sleep(300);
+        await tap(view.page, SCORE_BUTTON_NO_BEST_RUN, false);
+        await waitFor('a second leaderboard request', async () => asked >= 2, 15000);
+        return `"${logged.replace(/^[a-z]+: /, '')}", then the board was asked again`;
+      } finally {
+        await view.context.close().catch(() => {});
+        await board.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
     },
   },
   {
