@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "EngineSteps.h"
 #include "engine/Input.h"
 #include "engine/SdlApplication.h"
 #include "engine/SdlInput.h"
@@ -55,7 +56,7 @@ protected:
     void Pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) sdl_.Handle(e);
-        input_.BeginFrame(1.0f / 60);
+        enginetest::BeginInputFrame(input_, 1.0f / 60);
     }
     Input input_;
     SdlInput sdl_{input_};

@@ -106,6 +106,14 @@ class UIInput {
 public:
     /// Whether keys move the focus and press it; off, they are left to the game (a run's figures).
     bool keyboardNavigation = true;
+    /// The element with the visible focus, or nullptr (also while it is hidden or keys are the game's).
+    const Component* focused() const;
+    /// The button or toggle the pointer is holding down, or nullptr (for drawing a pressed state).
+    const Component* pressed() const { return pressed_.get(); }
+
+private:
+    // The frame loop's side: the Engine routes each frame's keys and taps here.
+    friend class Engine;
     /// Moves the focus: the nearest element that way, or the next or previous in the screen's
     /// order; the first key only shows the focus, on the element at the top left.
     void Navigate(class Scene& scene, NavKey key);
@@ -114,18 +122,12 @@ public:
     bool Submit(class Scene& scene);
     /// The pointer is in use again: the focus is no longer shown.
     void HideFocus() { focusShown_ = false; }
-    /// The element with the visible focus, or nullptr (also while it is hidden or keys are the game's).
-    const Component* focused() const;
-
     /// `pointer` in canvas reference units.
     void Process(class Scene& scene, bool down, bool up, Vector2 pointer);
-    /// The button or toggle the pointer is holding down, or nullptr (for drawing a pressed state).
-    const Component* pressed() const { return pressed_.get(); }
     /// True when a press at `pointer` (canvas reference units) lands on the interface: on a button
     /// or toggle, or on a panel that takes hits. Such a press belongs to the interface alone.
     static bool Takes(class Scene& scene, Vector2 pointer);
 
-private:
     /// Buttons and toggles that a tap at their centre would reach, in the screen's order.
     static std::vector<Component*> Focusable(class Scene& scene);
     Ref<Component> pressed_;
