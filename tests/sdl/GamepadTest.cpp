@@ -7,7 +7,7 @@
 #include "EngineSteps.h"
 #include "engine/Input.h"
 #include "engine/SdlApplication.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 using namespace engine;
 

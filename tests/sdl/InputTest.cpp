@@ -10,7 +10,7 @@
 
 #include "EngineSteps.h"
 #include "engine/Input.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 using namespace engine;
 
