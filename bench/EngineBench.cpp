@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "EngineSteps.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -89,10 +90,7 @@ void FixedStepEngine(benchmark::State& state, bool onSolver) {
     Time& time = runner.services().time;
     double pairs = 0;
     for (auto _ : state) {
-        time.AdvanceFixed();
-        time.SetInFixedStep(true);
-        scene.FixedStep();
-        time.SetInFixedStep(false);
+        enginetest::FixedStep(scene, time);
         pairs += static_cast<double>(scene.physics2D().overlapCount());
     }
     state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
@@ -208,7 +206,7 @@ void BM_Instantiate39(benchmark::State& state) {
             GameObject& o = scene.Instantiate(original, {BlockX(i), 20.0f + i, -1}, Quaternion::identity());
             scene.Destroy(o);
         }
-        scene.EndOfFrame();
+        enginetest::EndOfFrame(scene);
     }
     state.SetItemsProcessed(state.iterations() * 39);
 }

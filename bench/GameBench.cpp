@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "EngineSteps.h"
 #include "autopilot/AutoplayRun.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
@@ -104,7 +105,7 @@ void SpawnLevel(benchmark::State& state) {
         for (const auto& o : scene.objects()) {
             if (!o->isTemplate() && o->GetComponent<twinfall::Mover>()) scene.Destroy(*o);
         }
-        scene.EndOfFrame();
+        enginetest::EndOfFrame(scene);
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(level.size());
@@ -139,10 +140,7 @@ void GameSceneStep(benchmark::State& state) {
     engine::Scene& scene = runner.scene();
     engine::Time& time = runner.services().time;
     for (auto _ : state) {
-        time.AdvanceFixed();
-        time.SetInFixedStep(true);
-        scene.FixedStep();
-        time.SetInFixedStep(false);
+        enginetest::FixedStep(scene, time);
     }
     state.counters["blocks"] = static_cast<double>(level.size());
     state.counters["overlaps"] = static_cast<double>(scene.physics2D().overlapCount());

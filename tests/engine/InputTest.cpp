@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineSteps.h"
 #include "TestScene.h"
 
 using namespace engine;
@@ -83,7 +84,7 @@ TEST_F(InputTest, ATouchReportsTheTimeSinceItWasLastReported) {
 TEST_F(InputTest, ReleaseAllLetsGoOfAHeldButton) {
     runner.PressAt(0, {1, 1});
     runner.Frames(2);
-    runner.services().input.ReleaseAll();  // the device went away between two frames
+    enginetest::ReleaseAll(runner.services().input);  // the device went away between two frames
     runner.Frames(1);
     EXPECT_EQ(journal->pointer, "DHU");
     EXPECT_FALSE(runner.services().input.GetMouseButton(0));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingRunner.h"
 #include "core/AppSettings.h"
 #include "core/GameController.h"
 #include "core/Names.h"
@@ -96,7 +97,7 @@ protected:
     double SceneTime() { return runner.services().time.time(); }
 
     twinfall::OfflineGameService service;  // declared first: it outlives the runner's scene
-    engine::HeadlessRunner runner;
+    enginetest::RecordingRunner runner;
 };
 
 }  // namespace twinfalltest

@@ -8,7 +8,7 @@ add_executable(twinfall_menu_tests
   ${CMAKE_CURRENT_LIST_DIR}/menus/ShopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus/StartGameUITest.cpp
 )
-target_link_libraries(twinfall_menu_tests PRIVATE twinfall_game GTest::gtest_main GTest::gmock)
+target_link_libraries(twinfall_menu_tests PRIVATE twinfall_game twinfall_test_support GTest::gtest_main GTest::gmock)
 target_include_directories(twinfall_menu_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/menus)
 gtest_discover_tests(twinfall_menu_tests TEST_PREFIX "menus." DISCOVERY_TIMEOUT 60)
 

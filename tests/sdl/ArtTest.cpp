@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "RecordingRunner.h"
 #include "art/Art.h"
 #include "art/SoundSynth.h"
 #include "art/TextureCycle.h"
@@ -72,7 +73,7 @@ TEST(ArtTest, TheMusicLoopsWithoutASeamAndStaysUnderTheEffects) {
 
 TEST(ArtTest, EveryTextureAndSoundTheGameSceneNamesIsRegistered) {
     Log::SetConsole(false);
-    HeadlessRunner runner;
+    enginetest::RecordingRunner runner;
     twinfall::RegisterArt(runner.services());
     twinfall::RegisterScenes(runner.engine());
     ASSERT_TRUE(runner.Load(SceneName::GameScene));

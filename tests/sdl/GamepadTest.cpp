@@ -4,9 +4,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "EngineSteps.h"
 #include "engine/Input.h"
 #include "engine/SdlApplication.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 using namespace engine;
 
@@ -55,7 +56,7 @@ protected:
     void Pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) sdl_.Handle(e);
-        input_.BeginFrame(1.0f / 60);
+        enginetest::BeginInputFrame(input_, 1.0f / 60);
     }
     Input input_;
     SdlInput sdl_{input_};

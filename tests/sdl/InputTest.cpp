@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "EngineSteps.h"
 #include "engine/Input.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 using namespace engine;
 
@@ -62,7 +63,7 @@ protected:
     void SetUp() override { sdl_.SetGeometry(270, 480, 540, 960); }
     Seen Frame(std::initializer_list<SDL_Event> events) {
         for (const SDL_Event& e : events) sdl_.Handle(e);
-        input_.BeginFrame(1.0f / 60);
+        enginetest::BeginInputFrame(input_, 1.0f / 60);
         return {input_.GetMouseButtonDown(0), input_.GetMouseButton(0), input_.GetMouseButtonUp(0),
                 input_.backPressed()};
     }

@@ -36,38 +36,6 @@ public:
     virtual int NewVoice() = 0;
 };
 
-/// Silent device that records every call, for headless runs and tests.
-class RecordingAudio : public AudioDevice {
-public:
-    struct Call {
-        enum Kind { Play, Stop, Pause, Resume } kind;
-        int voice;
-        std::string clip;
-    };
-    void AddClip(const AudioClip& clip) override { clips.push_back(clip.name); }
-    void Play(int voice, const std::string& clip, bool loop, float volume) override;
-    void Stop(int voice) override;
-    void Pause(int voice) override;
-    void Resume(int voice) override;
-    bool IsPlaying(int voice) const override;
-    int NewVoice() override { return nextVoice_++; }
-    /// Number of Play calls of `clip`.
-    int PlayCount(const std::string& clip) const;
-
-    std::vector<std::string> clips;
-    std::vector<Call> calls;
-
-private:
-    struct Voice {
-        std::string clip;
-        bool playing = false;
-        bool paused = false;
-    };
-    std::vector<Voice> voices_;
-    Voice& At(int voice);
-    int nextVoice_ = 0;
-};
-
 class AudioSource : public ComponentOf<AudioSource> {
 public:
     std::string clip;

@@ -55,7 +55,6 @@ public:
         Attach(std::move(c));
         return ref;
     }
-    void Attach(std::shared_ptr<Component> component);
 
     /// The first component of type T on this object, or nullptr.
     template <class T>
@@ -87,16 +86,21 @@ public:
 
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
-    /// Engine-internal: the body of this object, kept so transform writes reach physics.
-    Rigidbody2D* body2D() const { return body2D_; }
-    Rigidbody3D* body3D() const { return body3D_; }
-    /// Engine-internal: the union of its components' Component::hooks() (kept, never narrowed).
+    /// Engine-internal: the union of its components' Component::hooks() (kept, never narrowed),
+    /// which the physics worlds read before sending trigger callbacks.
     unsigned hooks() const { return hooks_; }
 
 private:
     friend class Scene;
     friend class Rigidbody2D;
     friend class Rigidbody3D;
+    friend class Collider2D;
+    friend class Collider3D;
+    friend class Transform;
+    void Attach(std::shared_ptr<Component> component);
+    /// The body of this object, kept so transform writes reach physics.
+    Rigidbody2D* body2D() const { return body2D_; }
+    Rigidbody3D* body3D() const { return body3D_; }
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -1,7 +1,8 @@
 #pragma once
 // The headless back end: no window, a fixed frame time, a simulated device clock, scripted
-// input, silent audio that records what was played, and a store in memory or in a folder.
-// Tests, tools and benchmarks drive scenes through it exactly as the window would.
+// input, silent audio, and a store in memory or in a folder. The program's --headless runs,
+// tests, tools and benchmarks drive scenes through it exactly as the window would; tests that
+// read what was played or asked of the device give it recording devices of their own.
 
 #include <functional>
 #include <memory>
@@ -11,8 +12,11 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/HeadlessApplication.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Services.h"
+#include "engine/SilentAudio.h"
+#include "engine/SimulatedClock.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -22,13 +26,18 @@ struct HeadlessOptions {
     float frameTime = 1.0f / 60.0f;
     /// Folder of the SQLite store; empty keeps the store in memory.
     std::string dataDir;
-    /// The system language report the device gives.
+    /// The system language report the device gives (when the runner's own device is used).
     std::string language;
     uint64_t seed = 1;
     int screenWidth = 540;
     int screenHeight = 960;
     /// Scripted touches also press, move and release the primary pointer, as phones report them.
     bool touchAlsoPointer = true;
+    /// The sound device the scenes play on; null: the runner's own SilentAudio. Not owned; it
+    /// outlives the runner.
+    AudioDevice* audio = nullptr;
+    /// The device and system services; null: the runner's own HeadlessApplication. Not owned.
+    Application* app = nullptr;
 };
 
 class HeadlessRunner {
@@ -39,8 +48,10 @@ public:
     Engine& engine() { return *engine_; }
     Services& services() { return services_; }
     Scene& scene() { return *engine_->scene(); }
-    RecordingAudio& audio() { return audio_; }
-    RecordingApplication& app() { return app_; }
+    /// The sound device in use (HeadlessOptions::audio, else the runner's own).
+    AudioDevice& audio() { return *services_.audio; }
+    /// The device in use (HeadlessOptions::app, else the runner's own).
+    Application& app() { return *services_.app; }
     SimulatedClock& clock() { return clock_; }
     KeyValueStore& store() { return *store_; }
     const HeadlessOptions& options() const { return options_; }
@@ -95,8 +106,8 @@ private:
     void Schedule(double delay, std::function<void()> apply);
     HeadlessOptions options_;
     Services services_;
-    RecordingAudio audio_;
-    RecordingApplication app_;
+    SilentAudio audio_;
+    HeadlessApplication app_;
     SimulatedClock clock_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;

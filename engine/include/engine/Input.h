@@ -62,10 +62,26 @@ public:
     bool downFromKey() const { return down_ && downFromKey_; }
     bool upFromKey() const { return up_ && upFromKey_; }
 
-    // Back-end side: events in arrival order, applied by the next BeginFrame.
+    // A pointer that is no device (the autopilot, a scripted test): events in arrival order,
+    // applied by the next frame. Positions in window pixels, origin bottom-left, y up.
+    /// The primary button goes down at `pos`.
     void QueuePointerDown(Vector2 pos) { queue_.push_back({Event::Down, pos, 0}); }
+    /// The primary button goes up at `pos`.
     void QueuePointerUp(Vector2 pos) { queue_.push_back({Event::Up, pos, 0}); }
+    /// The pointer moves to `pos`.
     void QueuePointerMove(Vector2 pos) { queue_.push_back({Event::Move, pos, 0}); }
+
+    /// Replays: each physics step sees what `source` gives instead of the devices (which the
+    /// frames, and so the interface, still see); an empty function gives the devices back.
+    void SetStepSource(std::function<void(StepInput&)> source) { stepSource_ = std::move(source); }
+    /// Recordings: `observer` hears what each physics step sees, before the step runs.
+    void SetStepObserver(std::function<void(const StepInput&)> observer) { stepObserver_ = std::move(observer); }
+
+private:
+    // The back ends' side (SdlInput, HeadlessRunner): device events in arrival order, applied by
+    // the next BeginFrame.
+    friend class SdlInput;
+    friend class HeadlessRunner;
     void QueueTouchBegin(int finger, Vector2 pos) { queue_.push_back({Event::TouchBegin, pos, finger}); }
     void QueueTouchMove(int finger, Vector2 pos) { queue_.push_back({Event::TouchMove, pos, finger}); }
     void QueueTouchEnd(int finger, Vector2 pos) { queue_.push_back({Event::TouchEnd, pos, finger}); }
@@ -76,29 +92,27 @@ public:
     void QueueKeyUp(Vector2 pos) { queue_.push_back({Event::Up, pos, 1}); }
     void QueueNavigate(NavKey key) { queue_.push_back({Event::Navigate, {}, static_cast<int>(key)}); }
 
+    // The frame loop's side (EngineAccess gives the engine's test support the same).
+    friend class Engine;
+    friend class EngineAccess;
+    /// Turns the queued events into this frame's edges; `unscaledDt` in seconds of real time.
     void BeginFrame(float unscaledDt);
-    /// Engine side: the pointer press that went down this frame belongs to the user interface;
-    /// physics steps never see it, from its press to its release.
+    /// The pointer press that went down this frame belongs to the user interface; physics steps
+    /// never see it, from its press to its release.
     void ClaimPointerPress();
-    /// Engine side: the touch of `finger` that began this frame belongs to the user interface.
+    /// The touch of `finger` that began this frame belongs to the user interface.
     void ClaimTouch(int finger);
-    /// Engine side: this frame's key press went to the focused button: neither the steps nor the
-    /// interface's taps see it, from its press to its release.
+    /// This frame's key press went to the focused button: neither the steps nor the interface's
+    /// taps see it, from its press to its release.
     void ConsumePointerPress();
     /// Touches that began this frame (finger, position), including any that also ended in it.
     const std::vector<Touch>& touchesBegun() const { return begun_; }
-    /// Engine side: a physics step of `dt` seconds begins or ends.
+    /// A physics step of `dt` seconds begins or ends.
     void BeginFixedStep(float dt);
     void EndFixedStep() { inStep_ = false; }
-    /// Replays: each physics step sees what `source` gives instead of the devices (which the
-    /// frames, and so the interface, still see); an empty function gives the devices back.
-    void SetStepSource(std::function<void(StepInput&)> source) { stepSource_ = std::move(source); }
-    /// Recordings: `observer` hears what each physics step sees, before the step runs.
-    void SetStepObserver(std::function<void(const StepInput&)> observer) { stepObserver_ = std::move(observer); }
     /// Releases every pressed button and cancels every touch in the next frame, as when a device disappears.
     void ReleaseAll();
 
-private:
     struct Event {
         enum Kind { Down, Up, Move, TouchBegin, TouchMove, TouchEnd, TouchCancel, Back, Navigate } kind;
         Vector2 pos;

@@ -76,7 +76,16 @@ public:
     /// Asks for another scene at the end of this frame.
     void LoadScene(const std::string& name);
 
-    // Frame phases, called by the Engine in this order.
+    /// The interface's pointer and key routing (its focus, whether keys move it).
+    UIInput& uiInput() { return uiInput_; }
+    /// Routines still running.
+    size_t routineCount() const;
+
+private:
+    // Frame phases, called by the Engine in this order (EngineAccess gives the engine's test
+    // support and benchmarks the same).
+    friend class Engine;
+    friend class EngineAccess;
     void RunPendingStarts();
     void FixedStep();
     void Update();
@@ -89,7 +98,10 @@ public:
     /// Sends OnApplicationFocus to every active component.
     void SendFocus(bool focused);
 
-    // Engine side.
+    // The objects' and components' side.
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
     void OnAttached(Component& c);
@@ -98,11 +110,7 @@ public:
     /// An object was made, removed, moved in the hierarchy or given a component with per-frame
     /// hooks: the list the frame loops walk is rebuilt before the next phase.
     void NoteHooksChanged() { hookedDirty_ = true; }
-    UIInput& uiInput() { return uiInput_; }
-    /// Routines still running.
-    size_t routineCount() const;
 
-private:
     struct RoutineEntry {
         Component* owner;
         Routine::Handle handle;

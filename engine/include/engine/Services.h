@@ -38,14 +38,19 @@ public:
     /// The window (or the page) has the input focus. Follows the focus reports, changing in the
     /// frame that delivers them to the scene.
     bool focused = true;
-    /// Asks the engine to load a scene at the end of the frame.
-    std::function<void(const std::string&)> loadScene;
     /// Hears of every scene the engine builds, right after building it and before its first
     /// frame (a replay attaches there, before anything in the scene has started); empty: nobody.
     std::function<void(Scene&)> sceneLoaded;
     /// Hears of every scene the engine is about to destroy for the next one, while it is still
     /// whole (a recording reads the run's score there); empty: nobody.
     std::function<void(Scene&)> sceneUnloading;
+
+private:
+    // Set by the Engine and called by Scene::LoadScene, which is what game code calls.
+    friend class Engine;
+    friend class Scene;
+    /// Asks the engine to load the named scene at the end of the frame.
+    std::function<void(const std::string&)> loadScene;
 };
 
 }  // namespace engine

@@ -31,9 +31,18 @@ public:
     /// renderer draws bodies this far from their second-to-last step towards their last one.
     float stepFraction() const { return stepFraction_; }
 
-    // Engine side.
+    /// Steps stop once fixedStepCount() reaches this (a replay ends on its last step); -1: never.
+    long stepLimit = -1;
+
+private:
+    // The frame loop's side: only the Engine advances the clock (EngineAccess lets the engine's
+    // test support and benchmarks take one step by hand).
+    friend class Engine;
+    friend class EngineAccess;
+    /// Starts a frame of `unscaledDt` seconds of real time.
     void BeginFrame(float unscaledDt);
     void SetInFixedStep(bool v) { inFixedStep_ = v; }
+    /// Moves the physics clock on by one step of fixedDeltaTime seconds.
     void AdvanceFixed() {
         fixedTime_ += fixedDeltaTime;
         ++fixedStepCount_;
@@ -44,10 +53,7 @@ public:
     bool TakeFixedStep();
     /// Ends the frame's steps: the fraction the renderer draws at.
     void EndFixedSteps();
-    /// Steps stop once fixedStepCount() reaches this (a replay ends on its last step); -1: never.
-    long stepLimit = -1;
 
-private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(options)), app_(options_.language) {
     if (options_.dataDir.empty()) {
         store_ = std::make_unique<MemoryStore>();
     } else {
@@ -16,10 +16,9 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
         if (dir.back() != '/') dir += '/';
         store_ = std::make_unique<SqliteStore>(dir + "twinfall.db");
     }
-    app_.language = options_.language;
     services_.store = store_.get();
-    services_.audio = &audio_;
-    services_.app = &app_;
+    services_.audio = options_.audio ? options_.audio : &audio_;
+    services_.app = options_.app ? options_.app : &app_;
     services_.clock = &clock_;
     services_.random.Seed(options_.seed);
     services_.screen = {options_.screenWidth, options_.screenHeight};

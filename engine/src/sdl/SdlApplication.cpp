@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Log.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 
 #include <SDL2/SDL.h>
 

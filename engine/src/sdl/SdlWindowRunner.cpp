@@ -13,7 +13,7 @@
 #include "engine/RenderSystem.h"
 #include "engine/SdlApplication.h"
 #include "engine/SdlAudio.h"
-#include "engine/SdlInput.h"
+#include "SdlInput.h"
 #include "engine/SqliteStore.h"
 #include "engine/WebPage.h"
 

@@ -5,7 +5,7 @@ add_executable(twinfall_autopilot_tests
   ${CMAKE_CURRENT_LIST_DIR}/PairMotionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlannerTest.cpp
 )
-target_link_libraries(twinfall_autopilot_tests PRIVATE twinfall_game GTest::gtest_main)
+target_link_libraries(twinfall_autopilot_tests PRIVATE twinfall_game twinfall_test_support GTest::gtest_main)
 target_include_directories(twinfall_autopilot_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 gtest_discover_tests(twinfall_autopilot_tests TEST_PREFIX "autopilot." DISCOVERY_TIMEOUT 60)
 

@@ -222,7 +222,7 @@ TEST_F(GameControllerTest, MusicAndJumpFeedbackFollowTheStoredPreferences) {
     const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {2, -1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sound << "," << c.music << "," << c.vibration);
-        engine::HeadlessRunner run;
+        enginetest::RecordingRunner run;
         twinfall::RegisterGameScenes(run.engine());
         run.store().SetInt(StoredKey::Sound, c.sound);
         run.store().SetInt(StoredKey::Music, c.music);

@@ -84,7 +84,7 @@ protected:
     twinfall::OfflineGameService service;
     twinfall::LocalAuthenticationService authentication{{}};
     bool marketHandlerRegistered = true;
-    engine::HeadlessRunner runner;
+    enginetest::RecordingRunner runner;
 };
 
 }  // namespace twinfalltest

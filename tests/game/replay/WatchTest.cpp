@@ -99,7 +99,7 @@ protected:
     }
 
     OfflineGameService service;
-    engine::HeadlessRunner runner;
+    enginetest::RecordingRunner runner;
     fs::path folder;
     std::unique_ptr<RunArchive> archive;
     int written = 0;

@@ -1,4 +1,4 @@
-#include "engine/Application.h"
+#include "engine/SimulatedClock.h"
 
 namespace engine {
 
@@ -15,15 +15,6 @@ void SimulatedClock::Advance(double seconds) {
 
 void SimulatedClock::ShiftWall(double seconds) {
     wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-bool RecordingApplication::OpenURL(const std::string& url) {
-    bool ok = openableSchemes.empty();
-    for (const auto& scheme : openableSchemes) {
-        if (url.rfind(scheme + ":", 0) == 0) ok = true;
-    }
-    if (ok) openedUrls.push_back(url);
-    return ok;
 }
 
 }  // namespace engine

@@ -1,58 +1,16 @@
-#include "engine/UI.h"
+#include "engine/UIInput.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/Toggle.h"
 
 namespace engine {
-
-Rect RectTransform::WorldRect() const {
-    Rect parentRect{0, 0, kCanvasSize.x, kCanvasSize.y};
-    const Transform* p = transform().parent();
-    if (p) {
-        if (const auto* prt = p->gameObject().GetComponent<RectTransform>()) {
-            parentRect = prt->WorldRect();
-        } else if (const auto* canvas = p->gameObject().GetComponent<Canvas>()) {
-            parentRect = {0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y};
-        }
-    }
-    const Vector2 amin{parentRect.x + parentRect.width * anchorMin.x, parentRect.y + parentRect.height * anchorMin.y};
-    const Vector2 amax{parentRect.x + parentRect.width * anchorMax.x, parentRect.y + parentRect.height * anchorMax.y};
-    const Vector2 size{amax.x - amin.x + sizeDelta.x, amax.y - amin.y + sizeDelta.y};
-    const Vector2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
-    return {ref.x + anchoredPosition.x - size.x * pivot.x, ref.y + anchoredPosition.y - size.y * pivot.y, size.x, size.y};
-}
-
-void Button::Click() {
-    if (!interactable || !isActiveAndEnabled()) return;
-    // A handler may load another scene or hide this button; run a copy of the list.
-    auto handlers = onClick;
-    for (auto& h : handlers) h();
-}
-
-void Toggle::ShowGraphic() {
-    if (Image* g = graphic.get()) g->setEnabled(isOn_);
-}
-
-void Toggle::SetIsOnWithoutNotify(bool on) {
-    isOn_ = on;
-    ShowGraphic();
-}
-
-void Toggle::setIsOn(bool on) {
-    if (isOn_ == on) return;
-    isOn_ = on;
-    ShowGraphic();
-    auto handlers = onValueChanged;
-    for (auto& h : handlers) h(on);
-}
-
-void Toggle::Click() {
-    if (!interactable || !isActiveAndEnabled()) return;
-    setIsOn(!isOn_);
-}
 
 namespace {
 /// The topmost element under the pointer that takes taps: the last one made wins, as it is
@@ -184,21 +142,6 @@ bool UIInput::Submit(Scene& scene) {
         t->Click();
     }
     return true;
-}
-
-Vector2 ScreenToCanvas(Vector2 pixel, int screenWidth, int screenHeight, Vector2 reference) {
-    if (screenWidth <= 0 || screenHeight <= 0) return {};
-    const float scale = std::min(screenWidth / reference.x, screenHeight / reference.y);
-    const float ox = (screenWidth - reference.x * scale) * 0.5f;
-    const float oy = (screenHeight - reference.y * scale) * 0.5f;
-    return {(pixel.x - ox) / scale, (pixel.y - oy) / scale};
-}
-
-Vector2 CanvasToScreen(Vector2 canvas, int screenWidth, int screenHeight, Vector2 reference) {
-    const float w = static_cast<float>(screenWidth);
-    const float h = static_cast<float>(screenHeight);
-    const float scale = std::min(w / reference.x, h / reference.y);
-    return {canvas.x * scale + (w - reference.x * scale) * 0.5f, canvas.y * scale + (h - reference.y * scale) * 0.5f};
 }
 
 }  // namespace engine
