@@ -14,6 +14,7 @@
 #include "core/GameController.h"
 #include "core/Names.h"
 #include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"

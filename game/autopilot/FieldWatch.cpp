@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "autopilot/LevelCatalogue.h"
 #include "core/AppSettings.h"
