@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Sqlite.h"
 
 namespace engine {
 
@@ -169,25 +170,27 @@ struct SqliteStore::Shared {
         int rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
                               nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return why = Error(rc), Classify(rc);
-        sqlite3_stmt* select = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr);
-        if (rc != SQLITE_OK) return why = Error(rc), Classify(rc);
-        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            if (k) out[k] = sqlite3_column_int(select, 1);
+        {
+            SqliteStatement select;
+            rc = select.Prepare(db, "SELECT key, value FROM kv");
+            if (rc != SQLITE_OK) return why = Error(rc), Classify(rc);
+            while ((rc = select.Step()) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+                if (k) out[k] = sqlite3_column_int(select.get(), 1);
+            }
         }
-        sqlite3_finalize(select);
         if (rc != SQLITE_DONE) return why = Error(rc), Classify(rc);
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return why = Error(rc), Classify(rc);
-        rc = sqlite3_step(check);
         std::string verdict;
-        if (rc == SQLITE_ROW) {
-            const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            verdict = r ? r : "";
+        {
+            SqliteStatement check;
+            rc = check.Prepare(db, "PRAGMA quick_check");
+            if (rc != SQLITE_OK) return why = Error(rc), Classify(rc);
+            rc = check.Step();
+            if (rc == SQLITE_ROW) {
+                const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+                verdict = r ? r : "";
+            }
         }
-        sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return why = Error(rc), Classify(rc);
         if (verdict != "ok") return why = verdict, Outcome::Damaged;
         return Outcome::Ok;
@@ -209,24 +212,24 @@ struct SqliteStore::Shared {
         if (rc != SQLITE_OK) return rc;
         rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
                           nullptr, nullptr, nullptr);
-        sqlite3_stmt* set = nullptr;
-        sqlite3_stmt* raise = nullptr;
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1, &set, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                                        "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)", -1, &raise, nullptr);
-        for (auto it = batch.begin(); rc == SQLITE_OK && it != batch.end(); ++it) {
-            sqlite3_stmt* s = it->second.op == Op::Set ? set : raise;
-            sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
-            sqlite3_bind_int(s, 2, it->second.value);
-            rc = sqlite3_step(s);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-            sqlite3_reset(s);
+        {
+            SqliteStatement set;
+            SqliteStatement raise;
+            if (rc == SQLITE_OK)
+                rc = set.Prepare(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            if (rc == SQLITE_OK)
+                rc = raise.Prepare(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                       "ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)");
+            for (auto it = batch.begin(); rc == SQLITE_OK && it != batch.end(); ++it) {
+                sqlite3_stmt* s = (it->second.op == Op::Set ? set : raise).get();
+                sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+                sqlite3_bind_int(s, 2, it->second.value);
+                rc = sqlite3_step(s);
+                rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+                sqlite3_reset(s);
+            }
         }
-        sqlite3_finalize(set);
-        sqlite3_finalize(raise);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return rc;

@@ -10,5 +10,4 @@ target_sources(twinfall_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SoundSynth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureCycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TexturePainter.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/scenes/Style.cpp
 )

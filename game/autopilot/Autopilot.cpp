@@ -7,12 +7,10 @@
 #include "autopilot/Autopilot.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
-#include "autopilot/LevelCatalogue.h"
-#include "core/AppSettings.h"
 #include "core/GameController.h"
 #include "core/Names.h"
 #include "engine/Physics2D.h"
@@ -23,7 +21,6 @@
 #include "player/PlayerController.h"
 #include "player/PlayerDestroy.h"
 #include "screens/AdLifeMenu.h"
-#include "world/Mover.h"
 
 namespace twinfall {
 
@@ -35,31 +32,6 @@ namespace {
 /// Steps a plan covers at least: long enough that a plan is not made again every few steps while
 /// the last blocks go by (a block coming into view asks for a new one in any case).
 constexpr int kIdleHorizon = 150;
-
-bool KindOf(const std::string& tag, Sighting::Kind& kind) {
-    if (tag == Tag::Grass) {
-        kind = Sighting::Kind::Wall;
-    } else if (tag == Tag::PlusArea) {
-        kind = Sighting::Kind::PlusArea;
-    } else if (tag == Tag::MinusArea) {
-        kind = Sighting::Kind::MinusArea;
-    } else if (tag == Tag::ChangeColorPlatform) {
-        kind = Sighting::Kind::Swap;
-    } else if (tag == Tag::Platform) {
-        kind = Sighting::Kind::Gem;
-    } else if (tag == Tag::Live) {
-        kind = Sighting::Kind::Life;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-float ZAngle(const engine::Transform& t) {
-    const engine::Quaternion q = t.rotation();
-    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w);
-    return t.eulerAngles().z * engine::kDeg2Rad;
-}
 
 bool Shown(const engine::Ref<GameObject>& o) {
     const GameObject* g = o.get();
@@ -135,15 +107,8 @@ long Autopilot::StepsDone() const {
 }
 
 void Autopilot::Update() {
-    if (_clickFrames > 0) {
-        if (--_clickFrames == 0) services().input.QueuePointerUp(_clickPixel);
-        return;
-    }
-    if (_clickPause > 0) {
-        // A button just clicked takes a frame or two to act; it is not clicked again meanwhile.
-        --_clickPause;
-        return;
-    }
+    // A button click under way, or the pause while the button acts.
+    if (_pointer.Clicking(services().input)) return;
     if (!_gameController && !FindScene()) return;
     GameController& gc = *_gameController;
     if (services().time.timeScale <= 0.0f || gc.IsGameOver() || !_angel || !_demon) {
@@ -158,28 +123,17 @@ void Autopilot::AnswerScreens() {
     GameController& gc = *_gameController;
     if (gc.IsGameOver()) {
         if (engine::Button* restart = gc.RestartButton.get(); restart && restart->gameObject().activeInHierarchy()) {
-            ClickButton(restart->gameObject());
+            _pointer.ClickButton(restart->gameObject(), services().screen, services().input);
         }
         return;
     }
     auto* overlay = scene().FindObjectOfType<AdLifeMenu>();
     if (!overlay || !Shown(overlay->AdMenuUI)) return;
     if (engine::Button* resume = overlay->AdResumeButton.get()) {
-        ClickButton(resume->gameObject());
+        _pointer.ClickButton(resume->gameObject(), services().screen, services().input);
         // The click is the button's alone: play goes on from the pair as it stands.
         _wantReplan = true;
     }
-}
-
-void Autopilot::ClickButton(GameObject& button) {
-    const auto* rect = button.GetComponent<engine::RectTransform>();
-    if (!rect) return;
-    const engine::ScreenInfo& screen = services().screen;
-    _clickPixel = engine::CanvasToScreen(rect->WorldRect().center(), screen.width, screen.height);
-    services().input.QueuePointerDown(_clickPixel);
-    _clickFrames = 3;
-    _clickPause = 30;
-    ++_buttons;
 }
 
 void Autopilot::Play() {
@@ -189,163 +143,38 @@ void Autopilot::Play() {
         _livesSeen = gc.Lives;
         _wantReplan = true;
     }
-    // Objects are kept in creation order: a new count or a new last one means blocks came or went.
-    const auto& objects = scene().objects();
-    if (objects.size() != _sceneObjects || (!objects.empty() && objects.back().get() != _lastObject)) {
-        Rescan();
-    } else if (ViewChanged()) {
-        _wantReplan = true;
-    }
-    if (_planBase >= 0 && !_wantReplan) {
-        const long k = n - _planBase;
+    if (_field.Changed(scene(), View())) _wantReplan = true;
+    const Plan& plan = _pointer.CurrentPlan();
+    if (_pointer.PlanBase() >= 0 && !_wantReplan) {
+        const long k = n - _pointer.PlanBase();
         auto* ab = _angel->GetComponent<engine::Rigidbody2D>();
         auto* db = _demon->GetComponent<engine::Rigidbody2D>();
-        if (k >= static_cast<long>(_plan.x.size()) - 2) {
+        if (k >= static_cast<long>(plan.x.size()) - 2) {
             _wantReplan = true;
         } else if (k >= 0 && ab && db) {
             const bool angelLeads = ab->gravityScale() > 0.0f;
             const float x = (angelLeads ? ab : db)->position().x;
-            if (std::abs(x - _plan.x[static_cast<size_t>(k)]) > settings.tolerance ||
-                _plan.parity[static_cast<size_t>(k)] != (angelLeads ? 0 : 1)) {
+            if (std::abs(x - plan.x[static_cast<size_t>(k)]) > settings.tolerance ||
+                plan.parity[static_cast<size_t>(k)] != (angelLeads ? 0 : 1)) {
                 _wantReplan = true;
             }
         }
-        if (!_plan.safe && k >= 5) _wantReplan = true;
+        if (!plan.safe && k >= 5) _wantReplan = true;
     }
     // Plan only once every queued edge has been seen, so the pointer's state is known.
-    if (_wantReplan && _lastQueuedStep <= n) Replan(n);
-    Queue(n);
-}
-
-void Autopilot::Rescan() {
-    _sceneObjects = scene().objects().size();
-    _lastObject = scene().objects().empty() ? nullptr : scene().objects().back().get();
-    std::vector<Tracked> tracked;
-    bool changed = false;
-    for (const auto& o : scene().objects()) {
-        if (o->isDestroyed() || !o->activeInHierarchy() || !LevelCatalogue::IsLevelBlock(*o)) continue;
-        Sighting::Kind kind;
-        KindOf(o->tag(), kind);
-        Tracked t{o->ref()};
-        Sighting s;
-        t.visible = Sight(*o, s);
-        // Its extent about its centre, which does not change as it moves.
-        const float y = o->transform().position().y;
-        if (s.outline.empty()) {
-            t.bottom = s.centre.y - s.radius - y;
-            t.top = s.centre.y + s.radius - y;
-        } else {
-            t.bottom = std::numeric_limits<float>::max();
-            t.top = -t.bottom;
-            for (Vector2 q : s.outline) {
-                t.bottom = std::min(t.bottom, q.y - y);
-                t.top = std::max(t.top, q.y - y);
-            }
-        }
-        t.passed = y + t.top < PassedBelow();
-        t.matters = t.visible && kind != Sighting::Kind::Gem && kind != Sighting::Kind::Life;
-        // A block that is new, or newly in view, asks for a new plan.
-        const auto old = std::find_if(_tracked.begin(), _tracked.end(),
-                                      [&](const Tracked& k) { return k.object.get() == o.get(); });
-        if (t.visible && (old == _tracked.end() || !old->visible)) changed = true;
-        tracked.push_back(std::move(t));
-    }
-    // So does a wall or a colour change that went before it had passed the figures (cleared by a
-    // continue, say); gems and pick-ups go because the plan took them, and passed blocks leave the
-    // field without changing anything ahead.
-    for (const Tracked& old : _tracked) {
-        if (!old.matters) continue;
-        const GameObject* g = old.object.get();
-        const bool stays = g && !g->isDestroyed() && std::any_of(tracked.begin(), tracked.end(), [g](const Tracked& t) {
-            return t.object.get() == g;
-        });
-        if (!stays && !old.passed) changed = true;
-    }
-    _tracked = std::move(tracked);
-    if (changed) _wantReplan = true;
-}
-
-bool Autopilot::ViewChanged() {
-    bool changed = false;
-    for (Tracked& t : _tracked) {
-        GameObject* o = t.object.get();
-        if (!o || o->isDestroyed()) continue;
-        const float y = o->transform().position().y;
-        if (t.visible) {
-            // Its top has gone below the figures: nothing it does can matter any more.
-            if (y + t.top < PassedBelow()) t.passed = true;
-            continue;
-        }
-        if (!t.passed && y + t.bottom <= _sightTop + settings.lookahead) {
-            t.visible = true;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-bool Autopilot::Sight(GameObject& o, Sighting& out) const {
-    if (!KindOf(o.tag(), out.kind)) return false;
-    const Mover* mover = o.GetComponent<Mover>();
-    if (out.kind == Sighting::Kind::Gem && mover && mover->IsInTrigger) return false;
-    const engine::Transform& t = o.transform();
-    const engine::Vector3 p = t.position();
-    const engine::Vector3 scale = t.lossyScale();
-    float bottom = 0.0f;
-    float top = 0.0f;
-    if (out.kind == Sighting::Kind::Life) {
-        const auto* sphere = o.GetComponent<engine::SphereCollider3D>();
-        const auto* body = o.GetComponent<engine::Rigidbody3D>();
-        if (!sphere) return false;
-        out.radius = sphere->radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-        out.centre = {p.x + sphere->center.x, p.y + sphere->center.y};
-        out.vy = body ? body->velocity.y : 0.0f;
-        bottom = out.centre.y - out.radius;
-        top = out.centre.y + out.radius;
-    } else {
-        const std::vector<Vector2>* local = nullptr;
-        if (o.GetComponent<engine::OutlineCollider2D>()) {
-            if (const auto* outline = o.GetComponent<engine::Outline>()) local = &outline->points;
-        } else if (const auto* polygon = o.GetComponent<engine::PolygonCollider2D>()) {
-            local = &polygon->points;
-        }
-        if (!local || local->size() < 3) return false;
-        const float a = ZAngle(t);
-        const float c = std::cos(a);
-        const float s = std::sin(a);
-        out.outline.clear();
-        bottom = std::numeric_limits<float>::max();
-        top = -bottom;
-        for (Vector2 q : *local) {
-            const Vector2 scaled{q.x * scale.x, q.y * scale.y};
-            const Vector2 w{p.x + c * scaled.x - s * scaled.y, p.y + s * scaled.x + c * scaled.y};
-            out.outline.push_back(w);
-            bottom = std::min(bottom, w.y);
-            top = std::max(top, w.y);
-        }
-        const auto* body = o.GetComponent<engine::Rigidbody2D>();
-        out.vy = body ? body->velocity().y : 0.0f;
-    }
-    if (mover && !mover->hasStarted()) out.vy = -mover->Speed * Mover::BoostSpeed * AppSettings::ObjectsSpeed;
-    // Gone past the figures, or not yet in view.
-    if (top < PassedBelow()) return false;
-    return !settings.sightLimited || bottom <= _sightTop + settings.lookahead;
+    if (_wantReplan && _pointer.LastQueuedStep() <= n) Replan(n);
+    _pointer.Queue(n, _pixel, services().time.unscaledTime(), services().input);
 }
 
 void Autopilot::Replan(long n) {
     _wantReplan = false;
-    std::vector<Sighting> sightings;
+    std::vector<Sighting> sightings = _field.Sightings(View());
     float fastest = 0.0f;
     float highest = -std::numeric_limits<float>::max();
-    for (const Tracked& t : _tracked) {
-        GameObject* o = t.object.get();
-        if (!o || o->isDestroyed() || !t.visible) continue;
-        Sighting s;
-        if (!Sight(*o, s)) continue;
+    for (const Sighting& s : sightings) {
         fastest = std::max(fastest, -s.vy);
         for (Vector2 q : s.outline) highest = std::max(highest, q.y);
         highest = std::max(highest, s.centre.y + s.radius);
-        sightings.push_back(std::move(s));
     }
     const float dt = _motion.tuning().dt;
     // With nothing in view the plan is to wait; a block coming into view asks for a new one.
@@ -367,70 +196,29 @@ void Autopilot::Replan(long n) {
         start.pair.vx = lead->velocity().x;
     }
     start.parity = angelLeads ? 0 : 1;
-    start.pair.held = _down;
-    if (_down) {
-        for (long i = _pressStep; i <= n; ++i) {
+    const bool down = _pointer.Down();
+    const long tapRelease = _pointer.TapReleaseStep();
+    start.pair.held = down;
+    if (down) {
+        for (long i = _pointer.PressStep(); i <= n; ++i) {
             start.pair.acum += dt;
             if (start.pair.acum >= _motion.tuning().holdTime) start.pair.holdOn = true;
         }
     }
-    start.releaseAt = _down && _tapReleaseStep != 0 ? static_cast<int>(_tapReleaseStep - n) : 0;
-    start.sinceInput = static_cast<int>(std::min<long>(100000, n + 1 - _lastInputStep));
-    start.sincePress = static_cast<int>(std::min<long>(100000, n + 1 - _pressStep));
+    start.releaseAt = down && tapRelease != 0 ? static_cast<int>(tapRelease - n) : 0;
+    start.sinceInput = static_cast<int>(std::min<long>(100000, n + 1 - _pointer.LastInputStep()));
+    start.sincePress = static_cast<int>(std::min<long>(100000, n + 1 - _pointer.PressStep()));
     if (PlayerDestroy::waitLock && PlayerDestroy::StartTime != PlayerDestroy::kNoRecovery) {
         const double since = services().time.fixedTime() - PlayerDestroy::StartTime;
         start.safeUntil = std::max(0, static_cast<int>(std::floor((PlayerDestroy::kRecoverySeconds - since - 0.1) / dt)) - 2);
     }
 
     const Planner planner(_motion, settings.planner);
-    _plan = planner.Solve(forecast, start);
-    _planBase = n;
-    _nextEdge = 0;
+    Plan plan = planner.Solve(forecast, start);
     ++_plans;
-    if (!_plan.safe) ++_unsafePlans;
-    _work += _plan.work;
-}
-
-void Autopilot::Queue(long n) {
-    const long next = n + 1;
-    // A tap's release follows its press after a fixed number of steps, whatever the plan says since.
-    if (_down && _tapReleaseStep != 0 && _tapReleaseStep <= next) {
-        Release(_pixel);
-        _tapReleaseStep = 0;
-        _lastQueuedStep = next;
-    }
-    if (_planBase < 0) return;
-    while (_nextEdge < _plan.edges.size()) {
-        const PlanEdge& e = _plan.edges[_nextEdge];
-        if (_planBase + e.step > next) break;
-        ++_nextEdge;
-        if (!e.input) continue;
-        const double now = services().time.unscaledTime();
-        if (e.edge == PointerEdge::Press && !_down) {
-            const bool tap = _nextEdge < _plan.edges.size() && !_plan.edges[_nextEdge].input;
-            Press(_pixel);
-            _pressStep = next;
-            _tapReleaseStep = tap ? next + (_plan.edges[_nextEdge].step - e.step) : 0;
-            _inputs.push_back({now, next, tap ? InputMoment::Kind::Tap : InputMoment::Kind::HoldPress});
-            _lastInputStep = next;
-            _lastQueuedStep = next;
-        } else if (e.edge == PointerEdge::Release && _down && _tapReleaseStep == 0) {
-            Release(_pixel);
-            _inputs.push_back({now, next, InputMoment::Kind::HoldRelease});
-            _lastInputStep = next;
-            _lastQueuedStep = next;
-        }
-    }
-}
-
-void Autopilot::Press(Vector2 pixel) {
-    services().input.QueuePointerDown(pixel);
-    _down = true;
-}
-
-void Autopilot::Release(Vector2 pixel) {
-    services().input.QueuePointerUp(pixel);
-    _down = false;
+    if (!plan.safe) ++_unsafePlans;
+    _work += plan.work;
+    _pointer.Follow(std::move(plan), n);
 }
 
 }  // namespace twinfall

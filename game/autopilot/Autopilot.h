@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "autopilot/FieldForecast.h"
+#include "autopilot/FieldWatch.h"
 #include "autopilot/PairMotion.h"
 #include "autopilot/Planner.h"
+#include "autopilot/PointerScript.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -27,16 +29,6 @@ class Rigidbody2D;
 namespace twinfall {
 
 class GameController;
-
-/// One input of the autopilot: a tap, the press that starts a hold, or the release that ends one.
-struct InputMoment {
-    enum class Kind : uint8_t { Tap, HoldPress, HoldRelease };
-    /// Simulated real seconds when the input was made.
-    double time = 0.0;
-    /// The physics step that sees it.
-    long step = 0;
-    Kind kind = Kind::Tap;
-};
 
 class Autopilot : public engine::ComponentOf<Autopilot> {
 public:
@@ -67,49 +59,29 @@ public:
     Settings settings;
 
     /// Every input made so far, in order.
-    const std::vector<InputMoment>& Inputs() const { return _inputs; }
+    const std::vector<InputMoment>& Inputs() const { return _pointer.Inputs(); }
     /// Plans made so far, and those among them that could not avoid every deadly contact.
     long Plans() const { return _plans; }
     long UnsafePlans() const { return _unsafePlans; }
     /// Physics steps the planner has simulated in all.
     long PlannerWork() const { return _work; }
     /// The plan being followed, and the physics step its step 0 stands for.
-    const Plan& CurrentPlan() const { return _plan; }
-    long PlanBase() const { return _planBase; }
+    const Plan& CurrentPlan() const { return _pointer.CurrentPlan(); }
+    long PlanBase() const { return _pointer.PlanBase(); }
     /// Overlay and game-over buttons pressed.
-    int ButtonsPressed() const { return _buttons; }
+    int ButtonsPressed() const { return _pointer.ButtonsPressed(); }
 
     void Start() override;
     void Update() override;
 
 private:
-    /// A block being followed.
-    struct Tracked {
-        engine::Ref<engine::GameObject> object;
-        bool visible = false;
-        /// A wall, area or colour change in view (gems and pick-ups are taken on purpose).
-        bool matters = false;
-        /// It has gone past the figures.
-        bool passed = false;
-        /// Its lowest and highest points, from its centre.
-        float bottom = 0.0f;
-        float top = 0.0f;
-    };
-
     bool FindScene();
     void Play();
     void AnswerScreens();
-    void Rescan();
-    bool ViewChanged();
-    bool Sight(engine::GameObject& o, Sighting& out) const;
     void Replan(long stepsDone);
-    void Queue(long stepsDone);
-    void Press(engine::Vector2 pixel);
-    void Release(engine::Vector2 pixel);
-    void ClickButton(engine::GameObject& button);
     long StepsDone() const;
-    /// A block whose top is below this has gone past the figures.
-    float PassedBelow() const { return _figures.y - _figures.radius - 1.0f; }
+    /// What the field watcher sees from, with the settings as they are now.
+    FieldWatch::View View() const { return {_figures, _sightTop, settings.sightLimited, settings.lookahead}; }
 
     engine::Ref<GameController> _gameController;
     engine::Ref<engine::GameObject> _angel;
@@ -117,35 +89,16 @@ private:
     PairMotion _motion;
     FieldForecast::Figures _figures;
     float _sightTop = 17.8f;
+    /// Where the pointer presses, screen pixels.
     engine::Vector2 _pixel{};
-
-    std::vector<Tracked> _tracked;
-    size_t _sceneObjects = 0;
-    const engine::GameObject* _lastObject = nullptr;
     int _livesSeen = -1;
-
-    // The plan being followed: its edges are at steps _planBase + edge.step.
-    Plan _plan;
-    long _planBase = -1;
-    size_t _nextEdge = 0;
     bool _wantReplan = true;
 
-    // What the pointer is doing, as the game will see it.
-    bool _down = false;
-    long _pressStep = 0;
-    long _tapReleaseStep = 0;  // 0: the press under way is a hold
-    long _lastInputStep = -100000;
-    long _lastQueuedStep = -1;
-    // A button click under way: frames until its release.
-    int _clickFrames = 0;
-    int _clickPause = 0;
-    engine::Vector2 _clickPixel{};
-
-    std::vector<InputMoment> _inputs;
+    FieldWatch _field;
+    PointerScript _pointer;
     long _plans = 0;
     long _unsafePlans = 0;
     long _work = 0;
-    int _buttons = 0;
 };
 
 }  // namespace twinfall

@@ -88,7 +88,7 @@ const CatalogueLevel* LevelCatalogue::Find(const LevelBlocks& blocks) {
 LevelBlocks LevelCatalogue::ReadBack(const std::vector<engine::GameObject*>& made, const GameController& controller) {
     // The builder puts a block's centre half its size from its corner (Y x coef, row + X / 10); a
     // turn is about the centre, so it does not move it.
-    const float coef = controller.SpawnPosition.x / 100.0f;
+    const float coef = controller.SpawnCoef();
     LevelBlocks blocks;
     for (engine::GameObject* o : made) {
         float w = 0.0f, h = 0.0f;

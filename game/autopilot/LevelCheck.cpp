@@ -84,7 +84,7 @@ LevelCheckResult LevelCheck::Run(const LevelBlocks& level, const Options& option
     AppSettings::ObjectsSpeed = options.objectsSpeed;
     Autopilot& pilot = Autopilot::Attach(runner.scene(), options.pilot);
     gc->SetLastBlockOnLevel(false);
-    gc->SpawnLevel(level, gc->SpawnPosition.x / 100.0f);
+    gc->SpawnLevel(level, gc->SpawnCoef());
     const double start = runner.now();
 
     engine::GameObject* angel = gc->Angel.get();

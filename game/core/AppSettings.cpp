@@ -6,7 +6,7 @@
 #include "online/Social.h"
 
 #ifndef TWINFALL_SCORE_KEY
-#error "TWINFALL_SCORE_KEY is a build setting (see game/menus.cmake)"
+#error "TWINFALL_SCORE_KEY is a build setting (see game/CMakeLists.txt)"
 #endif
 
 namespace twinfall {

@@ -1,69 +1,47 @@
 // The run controller. The set-up, the scoring routine and the wave spawner are written as the
-// numbered steps of their behaviour; the block builder is a set of class-level operations because
-// each of them edits a template in place before it is copied.
+// numbered steps of their behaviour; the level texts are read by LevelReader and their blocks made
+// by BlockBuilder.
 
 #include "core/GameController.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <exception>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include "core/AppSettings.h"
+#include "core/BlockBuilder.h"
 #include "core/Format.h"
 #include "core/Names.h"
-#include "core/RootObject.h"
-#include "core/data/GameObjects.h"
-#include "core/data/GameObjectsAdditionally.h"
-#include "core/data/GameObjectsFirst.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/Physics2D.h"
 #include "engine/Scene.h"
 #include "online/GameServiceClient.h"
 #include "online/Social.h"
 #include "screens/PauseMenu.h"
 #include "texts/GameTexts.h"
-#include "world/Mover.h"
 
 namespace twinfall {
 
 using engine::GameObject;
-using engine::Quaternion;
 using engine::Routine;
-using engine::Vector3;
 using engine::WaitForSeconds;
-using GameCore::Models::BaseBlock;
 
 namespace {
-
-/// Every keyword the spawner makes an object for.
-constexpr std::array<std::string_view, 8> kObjectKinds = {
-    BlockKind::Square,      BlockKind::Plus,        BlockKind::Minus, BlockKind::Triangle,
-    BlockKind::GameEllipse, BlockKind::ChangeColor, BlockKind::Live,  BlockKind::Rhombus};
-
-bool MakesObject(std::string_view type) {
-    return std::find(kObjectKinds.begin(), kObjectKinds.end(), type) != kObjectKinds.end();
-}
-
-template <size_t N>
-void AppendCatalogue(std::vector<CatalogueText>& pool, std::string_view catalogue,
-                     const std::array<std::string_view, N>& items) {
-    for (size_t i = 0; i < N; ++i) pool.push_back({catalogue, static_cast<int>(i), items[i]});
-}
-
-/// The life pick-up's orientation at creation: 120 degrees about (1, 1, 1) carries x onto y, y onto z
-/// and z onto x.
-Quaternion LiveOrientation() { return Quaternion::AngleAxis(120.0f, {1.0f, 1.0f, 1.0f}); }
 
 /// A record line that this run has beaten.
 constexpr engine::Color kNewBestColor{1.0f, 0.86f, 0.45f, 1.0f};
 
 void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
     if (engine::Text* t = label.get()) t->text = std::move(text);
+}
+
+/// The target of a reference the scene is to set, or null, logged, when it is missing.
+template <class T>
+T* Required(const engine::Ref<T>& ref, std::string_view field) {
+    T* target = ref.get();
+    if (!target) engine::Log::Error("GameController: '" + std::string(field) + "' is not set");
+    return target;
 }
 
 }  // namespace
@@ -93,16 +71,17 @@ void GameController::Start() {
     SetLabel(QuitText, GameTexts::STRING_QUIT());
     SetLabel(RestartText, GameTexts::STRING_RESTART());
     SetLabel(GameOverText, GameTexts::STRING_GAMEOVER());
-    if (auto* menuLabel = MenuButton->gameObject().GetComponentInChildren<engine::Text>()) {
+    engine::Button* menu = Required(MenuButton, "MenuButton");
+    if (auto* menuLabel = menu ? menu->gameObject().GetComponentInChildren<engine::Text>() : nullptr) {
         menuLabel->text = GameTexts::STRING_MENU();
     }
     // 7. No end-of-run button is shown while the run goes on.
-    MenuButton->gameObject().SetActive(false);
-    RestartButton->gameObject().SetActive(false);
-    QuitButton->gameObject().SetActive(false);
-    GameOverText->setEnabled(false);
-    BestScore->setEnabled(false);
-    BestLevel->setEnabled(false);
+    if (menu) menu->gameObject().SetActive(false);
+    if (engine::Button* restart = Required(RestartButton, "RestartButton")) restart->gameObject().SetActive(false);
+    if (engine::Button* quit = Required(QuitButton, "QuitButton")) quit->gameObject().SetActive(false);
+    if (engine::Text* gameOver = Required(GameOverText, "GameOverText")) gameOver->setEnabled(false);
+    if (engine::Text* best = Required(BestScore, "BestScore")) best->setEnabled(false);
+    if (engine::Text* best = Required(BestLevel, "BestLevel")) best->setEnabled(false);
     for (const auto* label : {&RunScore, &RunLevel}) {
         if (engine::Text* t = label->get()) t->setEnabled(false);
     }
@@ -110,9 +89,11 @@ void GameController::Start() {
         if (GameObject* m = mark->get()) m->SetActive(false);
     }
     // 8. Silence the jump until the first one.
-    JumpSound->Stop();
+    if (engine::AudioSource* jump = Required(JumpSound, "JumpSound")) jump->Stop();
     // 9. The music, if the player wants it.
-    if (_playerSettings.Music() > 0) BgSound->Play();
+    if (_playerSettings.Music() > 0) {
+        if (engine::AudioSource* music = Required(BgSound, "BgSound")) music->Play();
+    }
     // 10. The list of levels to play.
     ParseBlocks();
     // 11. Its first step runs now: the wait of StartWait begins.
@@ -143,8 +124,10 @@ void GameController::CheckLives() {
         if (GameObject* icon = LiveImages[i].get()) icon->SetActive(i == 0);
     }
     // 2. The count beside it.
-    LivesText->SetActive(true);
-    if (auto* label = LivesText->GetComponentInChildren<engine::Text>()) {
+    GameObject* counter = Required(LivesText, "LivesText");
+    if (!counter) return;
+    counter->SetActive(true);
+    if (auto* label = counter->GetComponentInChildren<engine::Text>()) {
         label->text = Format("X{0}", {std::to_string(Lives)});
     }
 }
@@ -185,100 +168,12 @@ Routine GameController::MorePoints() {
 
 // ---- the level list ----
 
-void GameController::Shuffle(std::vector<CatalogueText>& texts) {
-    engine::Random& random = services().random;
-    std::vector<std::pair<std::array<uint8_t, 16>, CatalogueText>> keyed;
-    keyed.reserve(texts.size());
-    for (const CatalogueText& text : texts) keyed.emplace_back(random.Uuid(), text);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < texts.size(); ++i) texts[i] = keyed[i].second;
-}
-
 void GameController::ParseBlocks() {
-    // 1. The pool of level texts.
-    std::vector<CatalogueText> pool;
-    pool.reserve(GameObjectsAdditionally::Items.size() + GameObjects::Items.size() + 3);
-    // 2. The additional levels, if chosen.
-    if (_playerSettings.AdditionalLevels() > 0) {
-        AppendCatalogue(pool, "GameObjectsAdditionally", GameObjectsAdditionally::Items);
-    }
-    // 3. The standard levels, if chosen.
-    if (_playerSettings.StandartLevels() > 0) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
-    // 4. Neither chosen: the standard ones.
-    if (pool.empty()) AppendCatalogue(pool, "GameObjects", GameObjects::Items);
-    // 5. In a random order.
-    Shuffle(pool);
-    // 6. Three of the opening levels, in a random order; they are played first.
-    std::vector<CatalogueText> opening;
-    AppendCatalogue(opening, "GameObjectsFirst", GameObjectsFirst::Items);
-    Shuffle(opening);
-    pool.insert(pool.end(), opening.begin(), opening.begin() + 3);
-    // 7. and 8.: appended after whatever the list still holds.
-    AppendLevels(pool);
+    // 1. to 6. The texts of one cycle; 7. and 8.: appended after whatever the list still holds.
+    AppendLevels(LevelReader::CycleTexts(_playerSettings, services().random));
 }
 
-void GameController::AppendLevels(const std::vector<CatalogueText>& texts) {
-    for (const CatalogueText& source : texts) {
-        try {
-            std::vector<LevelBlocks> levels = ReadLevelText(source.text);
-            for (LevelBlocks& level : levels) _blocks.push_back(std::move(level));
-        } catch (const std::exception& error) {
-            engine::Log::Error("Level " + std::to_string(source.index) + " of " + std::string(source.catalogue) +
-                               " is left out: " + error.what());
-        }
-    }
-}
-
-std::vector<LevelBlocks> GameController::ReadLevelText(std::string_view text) {
-    // 7.1
-    std::string wrapped;
-    wrapped.reserve(text.size() + 11);
-    wrapped.append("{\"blocks\":").append(text).append("}");
-    RootObject root = RootObject::FromJson(wrapped);
-    // 7.2 to 7.4
-    std::vector<LevelBlocks> levels;
-    auto first = root.blocks.begin();
-    for (auto it = first; it != root.blocks.end(); ++it) {
-        if (it->Type != "NewLevel") continue;
-        levels.emplace_back(std::make_move_iterator(first), std::make_move_iterator(it));
-        first = it + 1;
-    }
-    if (first == root.blocks.begin()) {
-        if (!root.blocks.empty()) levels.push_back(std::move(root.blocks));
-    } else if (first != root.blocks.end()) {
-        levels.emplace_back(std::make_move_iterator(first), std::make_move_iterator(root.blocks.end()));
-    }
-
-    // What the spawner relies on: a level that broke it would stall the run or place nothing.
-    if (levels.empty()) throw std::invalid_argument("it holds no block records");
-    for (size_t i = 0; i < levels.size(); ++i) {
-        const LevelBlocks& l = levels[i];
-        const std::string which = levels.size() > 1 ? "level " + std::to_string(i + 1) + " of the text" : "the level";
-        if (l.empty()) throw std::invalid_argument(which + " holds no block records");
-        if (!MakesObject(l.back().Type)) {
-            throw std::invalid_argument(which + " ends in \"" + l.back().Type + "\", which makes no object");
-        }
-        for (const BaseBlock& b : l) {
-            if (!(b.Width > 0.0f) || !(b.Height > 0.0f)) {
-                throw std::invalid_argument(which + " has a \"" + b.Type + "\" block of size " +
-                                            std::to_string(b.Width) + " by " + std::to_string(b.Height));
-            }
-            // What the builder and the boundary can hold: a block outside these is never destroyed,
-            // so its level would never end; one too thin has no shape for the physics.
-            const auto outside = [&](const char* field, float v, float lo, float hi) {
-                if (v >= lo && v <= hi) return;
-                throw std::invalid_argument(which + " has a \"" + b.Type + "\" block with " + field + " " +
-                                            std::to_string(v) + ", outside " + std::to_string(lo) + " to " +
-                                            std::to_string(hi));
-            };
-            outside("X", b.X, kLevelBounds.minX, kLevelBounds.maxFarEdge - b.Height);
-            outside("Y", b.Y, kLevelBounds.minY, kLevelBounds.maxY);
-            outside("Width", b.Width, kLevelBounds.minSize, kLevelBounds.maxWidth);
-            outside("Height", b.Height, kLevelBounds.minSize, kLevelBounds.maxFarEdge - kLevelBounds.minX);
-        }
-    }
-    return levels;
-}
+void GameController::AppendLevels(const std::vector<CatalogueText>& texts) { LevelReader::AppendLevels(_blocks, texts); }
 
 // ---- the wave spawner ----
 
@@ -286,7 +181,7 @@ Routine GameController::SpawnWaves() {
     // 1. The first wave waits a moment after the start.
     co_await WaitForSeconds(StartWait);
     // 2. Levels are counted from 0; blocks spawn across the field's width.
-    const float spawnCoef = SpawnPosition.x / 100.0f;
+    const float spawnCoef = SpawnCoef();
     Level = 0;
     const int32_t maxLevel = static_cast<int32_t>(_blocks.size());
     SetLastBlockOnLevel(true);
@@ -340,46 +235,7 @@ Routine GameController::SpawnWaves() {
 }
 
 void GameController::SpawnLevel(const LevelBlocks& level, float spawnCoef) {
-    const size_t count = level.size();
-    for (size_t i = 0; i < count; ++i) {
-        // 9.1 A continue taken before this level: the level starts from its first record.
-        if (RestartLevel) {
-            RestartLevel = false;
-            i = 0;
-        }
-        // 9.2
-        const BaseBlock& block = level[i];
-        GameObject* newGameObj = CreateBlock(block, spawnCoef);
-        // 9.3
-        if (!newGameObj) continue;
-        if (block.Rotation != 0) RotateObject(*newGameObj, block.Rotation);
-        if (i == count - 1) {
-            if (auto* mover = newGameObj->GetComponent<Mover>()) mover->IsLastPlatform = true;
-        }
-    }
-}
-
-GameObject* GameController::CreateBlock(const BaseBlock& block, float spawnCoef) {
-    engine::Scene& scene = this->scene();
-    // The row point: the block's left edge on the spawn row.
-    Vector3 spawnPosition{block.Y * spawnCoef, SpawnPosition.y, 0.0f};
-    const std::string& type = block.Type;
-    auto outlined = [&](GameObject& shape, void (*step)(GameObject&, const BaseBlock&, Vector3&)) -> GameObject* {
-        step(shape, block, spawnPosition);
-        return &scene.Instantiate(shape, spawnPosition, Quaternion::identity());
-    };
-    if (type == BlockKind::Square) return outlined(*PlatformGrass, TransformSquareShapeObject);
-    if (type == BlockKind::Plus) return outlined(*PlusObject, TransformSquareShapeObject);
-    if (type == BlockKind::Minus) return outlined(*MinusObject, TransformSquareShapeObject);
-    if (type == BlockKind::Triangle) return outlined(*TriangleObject, TransformTriangleShapeObject);
-    if (type == BlockKind::GameEllipse) return outlined(*Ellipse, TransformObject);
-    if (type == BlockKind::ChangeColor) return outlined(*ChangeColor, TransformObject);
-    if (type == BlockKind::Rhombus) return outlined(*Rhombus, TransformObject);
-    if (type == BlockKind::Live) {
-        TransformObject(*Live, block, spawnPosition);
-        return &scene.Instantiate(*Live, spawnPosition, LiveOrientation());
-    }
-    return nullptr;
+    BlockBuilder::SpawnLevel(scene(), *this, level, spawnCoef);
 }
 
 void GameController::DestroyAllPlatforms() {
@@ -391,51 +247,6 @@ void GameController::DestroyAllPlatforms() {
     }
     // 2. All of them go.
     for (GameObject* platform : platforms) scene().Destroy(*platform);
-}
-
-// ---- the block builder ----
-
-void GameController::TransformObject(GameObject& newGameObj, const BaseBlock& block, Vector3& spawnPosition) {
-    const float w = block.Width / 10.0f;
-    const float h = block.Height / 10.0f;
-    const Vector3 transformLocalScale{w, h, w};
-    newGameObj.transform().setLocalScale(transformLocalScale);
-    SetPosition(block, spawnPosition, transformLocalScale);
-}
-
-void GameController::TransformSquareShapeObject(GameObject& newGameObj, const BaseBlock& block,
-                                                Vector3& spawnPosition) {
-    const float w = block.Width / 10.0f;
-    const float h = block.Height / 10.0f;
-    if (auto* outline = newGameObj.GetComponent<engine::Outline>()) {
-        outline->SetPosition(0, {-w * 0.5f, -h * 0.5f});
-        outline->SetPosition(1, {-w * 0.5f, h * 0.5f});
-        outline->SetPosition(2, {w * 0.5f, h * 0.5f});
-        outline->SetPosition(3, {w * 0.5f, -h * 0.5f});
-    }
-    SetPosition(block, spawnPosition, {w, h, w});
-}
-
-void GameController::TransformTriangleShapeObject(GameObject& newGameObj, const BaseBlock& block,
-                                                  Vector3& spawnPosition) {
-    const float w = block.Width / 10.0f;
-    const float h = block.Height / 10.0f;
-    if (auto* outline = newGameObj.GetComponent<engine::Outline>()) {
-        outline->SetPosition(0, {-w * 0.5f, -h * 0.5f});
-        outline->SetPosition(1, {-w * 0.5f, h * 0.5f});
-        outline->SetPosition(2, {w * 0.5f, h * 0.5f});
-    }
-    SetPosition(block, spawnPosition, {w, h, w});
-}
-
-void GameController::SetPosition(const BaseBlock& block, Vector3& spawnPosition, Vector3 transformLocalScale) {
-    spawnPosition.x = spawnPosition.x + transformLocalScale.x * 0.5f;
-    spawnPosition.y = spawnPosition.y + (transformLocalScale.y * 0.5f + block.X / 10.0f);
-    spawnPosition.z = -1.0f;
-}
-
-void GameController::RotateObject(GameObject& newGameObj, int32_t rotation) {
-    newGameObj.transform().setLocalRotation(Quaternion::AngleAxis(static_cast<float>(rotation), {0.0f, 0.0f, 1.0f}));
 }
 
 engine::Ref<GameController> GameController::Find(engine::Scene& scene, engine::Ref<GameController> current,

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "GameCore/Models/BaseBlock.h"
+#include "core/LevelReader.h"
 #include "core/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
@@ -27,16 +27,6 @@ namespace twinfall {
 
 class ImpactFeedback;
 class SwapSlide;
-
-/// One level: its block records in the order its text lists them.
-using LevelBlocks = std::vector<GameCore::Models::BaseBlock>;
-
-/// A level text and where it comes from, for the log when it cannot be played.
-struct CatalogueText {
-    std::string_view catalogue;
-    int index = 0;
-    std::string_view text;
-};
 
 class GameController : public engine::ComponentOf<GameController> {
 public:
@@ -152,68 +142,28 @@ public:
     /// The level-list builder: appends one cycle of levels to the level list (the chosen catalogues
     /// shuffled, then three different opening levels, which are played first).
     void ParseBlocks();
-    /// Reads each text in order and appends its levels to the level list. A text that does not parse
-    /// or breaks a rule the spawner relies on is logged at error level with its catalogue and index and
-    /// left out; the others are still read.
+    /// Reads each text in order and appends its levels to the level list (LevelReader::AppendLevels).
     void AppendLevels(const std::vector<CatalogueText>& texts);
-    /// The numbers a block may hold, in the text's units (tenths of a world unit; Y in percent of the
-    /// spawn row). The boundary reaches 20 units below the spawn row and 80 above it.
-    struct LevelBounds {
-        float minX = -200.0f;
-        /// X + Height: the far edge of the block.
-        float maxFarEdge = 800.0f;
-        float minY = -100.0f;
-        float maxY = 200.0f;
-        float minSize = 1.0f;
-        float maxWidth = 400.0f;
-    };
-    static constexpr LevelBounds kLevelBounds{-200.0f, 800.0f, -100.0f, 200.0f, 1.0f, 400.0f};
-    /// Splits one level text into levels at its "NewLevel" records (the separators themselves are
-    /// dropped; a trailing separator adds no empty level). Throws std::exception with the reason when
-    /// the text does not parse, or when a level would have no records, end in a record that makes no
-    /// object, or hold a block of non-positive size or with a number outside kLevelBounds.
-    static std::vector<LevelBlocks> ReadLevelText(std::string_view text);
+    /// Splits one level text into levels (LevelReader::ReadLevelText).
+    static std::vector<LevelBlocks> ReadLevelText(std::string_view text) { return LevelReader::ReadLevelText(text); }
     /// The run's level list; the spawner takes levels from its end.
     const std::vector<LevelBlocks>& Blocks() const { return _blocks; }
 
+    /// World units per percent of the spawn row: the row's lateral scale.
+    float SpawnCoef() const { return SpawnPosition.x / 100.0f; }
     /// Creates every block of `level` at once (spawner step 9) on the spawn row whose lateral scale is
-    /// `spawnCoef` world units per percent, and marks the object made from the last record.
+    /// `spawnCoef` world units per percent, and marks the object made from the last record
+    /// (BlockBuilder::SpawnLevel).
     void SpawnLevel(const LevelBlocks& level, float spawnCoef);
     /// Clears the field for a continue: destroys every object tagged "PlusArea", "MinusArea",
     /// "ChangeColorPlatform" or "Grass"; pick-ups and scoring blocks stay.
     void DestroyAllPlatforms();
-
-    // The block builder. Each shape step edits the template itself, which is then copied at the
-    // position the step leaves in `spawnPosition`; w = Width / 10 and h = Height / 10 world units.
-
-    /// Scale step: the template's scale becomes (w, h, w); then SetPosition.
-    static void TransformObject(engine::GameObject& newGameObj, const GameCore::Models::BaseBlock& block,
-                                engine::Vector3& spawnPosition);
-    /// Rectangle outline step: the four outline points become (-w/2, -h/2), (-w/2, h/2), (w/2, h/2),
-    /// (w/2, -h/2); the scale is left alone; then SetPosition.
-    static void TransformSquareShapeObject(engine::GameObject& newGameObj, const GameCore::Models::BaseBlock& block,
-                                           engine::Vector3& spawnPosition);
-    /// Triangle outline step: the three outline points become (-w/2, -h/2), (-w/2, h/2), (w/2, h/2), a
-    /// right angle at the top-left corner; then SetPosition.
-    static void TransformTriangleShapeObject(engine::GameObject& newGameObj, const GameCore::Models::BaseBlock& block,
-                                             engine::Vector3& spawnPosition);
-    /// Moves `spawnPosition` from the block's lower-left corner on the row to its centre, at z = -1:
-    /// x + w/2, y + h/2 + X/10. `transformLocalScale` is (w, h, w).
-    static void SetPosition(const GameCore::Models::BaseBlock& block, engine::Vector3& spawnPosition,
-                            engine::Vector3 transformLocalScale);
-    /// Replaces the object's orientation by a turn of `rotation` degrees about the forward axis
-    /// (positive: counter-clockwise on the screen).
-    static void RotateObject(engine::GameObject& newGameObj, int32_t rotation);
 
 private:
     /// Stores the run's score and level where they beat the records (equal values change nothing).
     void SavePoints();
     /// Adds the three extra lives of every run and one per point life stored as exactly 1.
     void SetLives();
-    /// Builds and creates the object of one record (spawner step 9.2); null for a kind that makes none.
-    engine::GameObject* CreateBlock(const GameCore::Models::BaseBlock& block, float spawnCoef);
-    /// Orders `texts` by a fresh random 128-bit key each.
-    void Shuffle(std::vector<CatalogueText>& texts);
 
     bool _lastBlockOnLevel = false;
     PlayerSettings _playerSettings;

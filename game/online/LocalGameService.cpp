@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Sqlite.h"
 #include "engine/SqliteStore.h"
 
 namespace twinfall {
@@ -40,31 +41,6 @@ std::string LocalDate(int64_t secondsSinceEpoch) {
     return std::strftime(text, sizeof text, "%Y-%m-%d", &local) ? text : std::string{};
 }
 
-std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
-
-/// A prepared statement that finalises itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return ok_; }
-    sqlite3_stmt* get() const { return stmt_; }
-    void Bind(int index, const std::string& text) {
-        ok_ = ok_ && sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    void Bind(int index, int64_t value) { ok_ = ok_ && sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK; }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text ? text : "";
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    bool ok_ = false;
-};
-
 }  // namespace
 
 LocalGameService::LocalGameService(Settings settings)
@@ -74,7 +50,6 @@ LocalGameService::LocalGameService(Settings settings)
 
 LocalGameService::~LocalGameService() {
     authentication_.reset();
-    if (db_) sqlite3_close(db_);
 }
 
 void LocalGameService::DebugLine(const std::string& line) const {
@@ -94,28 +69,25 @@ bool LocalGameService::Open() {
     // aside (never deleted) and a fresh one keeps the player's id from then on.
     std::string setAside;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            engine::Log::Error("Local game service: cannot open " + path + ": " + ErrorOf(db));
-            sqlite3_close(db);
+        engine::SqliteDatabase db;
+        if (db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+            engine::Log::Error("Local game service: cannot open " + path + ": " + db.Error());
             return false;
         }
-        sqlite3_busy_timeout(db, 500);
-        const int rc = sqlite3_exec(db,
-                                    "CREATE TABLE IF NOT EXISTS local_player(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                    "CREATE TABLE IF NOT EXISTS score_reports(leaderboard_id TEXT NOT NULL, player_id TEXT NOT NULL,"
-                                    " player_name TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);",
-                                    nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db.get(), 500);
+        const int rc = db.Exec("CREATE TABLE IF NOT EXISTS local_player(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                               "CREATE TABLE IF NOT EXISTS score_reports(leaderboard_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+                               " player_name TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);");
         if (rc == SQLITE_OK) {
-            db_ = db;
+            db_ = std::move(db);
             if (!setAside.empty()) {
                 engine::Log::Error("Local game service: the table in " + path + " is unreadable; moved to " + setAside +
                                    " and started afresh");
             }
             return true;
         }
-        const std::string why = ErrorOf(db);
-        sqlite3_close(db);
+        const std::string why = db.Error();
+        db.Close();
         const bool damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
         if (damaged && attempt == 0 && !settings_.databasePath.empty()) {
             setAside = engine::SetAsideDamagedFile(path);
@@ -131,14 +103,14 @@ bool LocalGameService::Open() {
 std::string LocalGameService::KeptPlayerId() {
     if (!Open()) return {};
     {
-        Statement read(db_, "SELECT value FROM local_player WHERE key = 'player_id'");
-        if (read.ok() && sqlite3_step(read.get()) == SQLITE_ROW) return read.Text(0);
+        engine::SqliteStatement read(db_.get(), "SELECT value FROM local_player WHERE key = 'player_id'");
+        if (read.ok() && read.Step() == SQLITE_ROW) return read.Text(0);
     }
     const std::string id = RandomHex(64);
-    Statement write(db_, "INSERT OR REPLACE INTO local_player(key, value) VALUES('player_id', ?1)");
+    engine::SqliteStatement write(db_.get(), "INSERT OR REPLACE INTO local_player(key, value) VALUES('player_id', ?1)");
     write.Bind(1, id);
-    if (!write.ok() || sqlite3_step(write.get()) != SQLITE_DONE) {
-        engine::Log::Error("Local game service: cannot keep the player's id: " + ErrorOf(db_));
+    if (!write.ok() || write.Step() != SQLITE_DONE) {
+        engine::Log::Error("Local game service: cannot keep the player's id: " + db_.Error());
     }
     return id;
 }
@@ -202,16 +174,16 @@ void LocalGameService::ReportScore(int64_t score, const std::string& leaderboard
         const AuthenticationService::User player = LocalPlayer();
         const auto now = settings_.clock ? settings_.clock() : std::chrono::system_clock::now();
         const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-        Statement insert(db_,
-                         "INSERT INTO score_reports(leaderboard_id, player_id, player_name, score, reported_at)"
-                         " VALUES(?1, ?2, ?3, ?4, ?5)");
+        engine::SqliteStatement insert(db_.get(),
+                                       "INSERT INTO score_reports(leaderboard_id, player_id, player_name, score, reported_at)"
+                                       " VALUES(?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, leaderboardId);
         insert.Bind(2, player.userId);
         insert.Bind(3, player.displayName);
         insert.Bind(4, score);
         insert.Bind(5, seconds);
-        kept = insert.ok() && sqlite3_step(insert.get()) == SQLITE_DONE;
-        if (!kept) engine::Log::Error("Local game service: cannot keep the score report: " + ErrorOf(db_));
+        kept = insert.ok() && insert.Step() == SQLITE_DONE;
+        if (!kept) engine::Log::Error("Local game service: cannot keep the score report: " + db_.Error());
     }
     if (kept) DebugLine("score " + std::to_string(score) + " kept for leaderboard " + leaderboardId);
     if (done) done(kept);
@@ -224,32 +196,32 @@ LeaderboardPresenter::Board LocalGameService::ReadBoard(const std::string& leade
     const std::string me = LocalPlayer().userId;
     // One row per player: their best score, dated by its first report (SQLite takes the bare columns
     // from the row that gives the minimum).
-    Statement query(db_,
-                    "SELECT r.player_id, r.player_name, r.score, MIN(r.reported_at) FROM score_reports r"
-                    " JOIN (SELECT player_id, MAX(score) AS best FROM score_reports"
-                    "       WHERE ?1 = '' OR leaderboard_id = ?1 GROUP BY player_id) b"
-                    " ON r.player_id = b.player_id AND r.score = b.best"
-                    " WHERE ?1 = '' OR r.leaderboard_id = ?1 GROUP BY r.player_id"
-                    " ORDER BY r.score DESC, MIN(r.reported_at) ASC LIMIT 10");
+    engine::SqliteStatement query(db_.get(),
+                                  "SELECT r.player_id, r.player_name, r.score, MIN(r.reported_at) FROM score_reports r"
+                              " JOIN (SELECT player_id, MAX(score) AS best FROM score_reports"
+                              "       WHERE ?1 = '' OR leaderboard_id = ?1 GROUP BY player_id) b"
+                              " ON r.player_id = b.player_id AND r.score = b.best"
+                              " WHERE ?1 = '' OR r.leaderboard_id = ?1 GROUP BY r.player_id"
+                              " ORDER BY r.score DESC, MIN(r.reported_at) ASC LIMIT 10");
     query.Bind(1, leaderboardId);
     if (!query.ok()) {
-        engine::Log::Error("Local game service: cannot read the leaderboard: " + ErrorOf(db_));
+        engine::Log::Error("Local game service: cannot read the leaderboard: " + db_.Error());
         return board;
     }
     std::vector<LeaderboardPresenter::Row> rows;
     bool bestMarked = false;
     int step;
-    while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
+    while ((step = query.Step()) == SQLITE_ROW) {
         LeaderboardPresenter::Row row;
         row.rank = static_cast<int>(rows.size()) + 1;
         row.playerName = query.Text(1);
-        row.score = sqlite3_column_int64(query.get(), 2);
-        row.date = LocalDate(sqlite3_column_int64(query.get(), 3));
+        row.score = query.Int64(2);
+        row.date = LocalDate(query.Int64(3));
         if (!bestMarked && query.Text(0) == me) row.isPlayersBest = bestMarked = true;
         rows.push_back(std::move(row));
     }
     if (step != SQLITE_DONE) {
-        engine::Log::Error("Local game service: cannot read the leaderboard: " + ErrorOf(db_));
+        engine::Log::Error("Local game service: cannot read the leaderboard: " + db_.Error());
         return board;
     }
     board.rows = std::move(rows);

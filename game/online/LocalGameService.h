@@ -14,12 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/Sqlite.h"
 #include "online/AuthenticationService.h"
 #include "online/GameServiceClient.h"
 #include "online/LeaderboardPresenter.h"
 #include "online/LocalAuthenticationService.h"
-
-struct sqlite3;
 
 namespace twinfall {
 
@@ -76,7 +75,7 @@ private:
 
     Settings settings_;
     GameServiceClientConfiguration configuration_;
-    sqlite3* db_ = nullptr;
+    engine::SqliteDatabase db_;
     bool openTried_ = false;
     std::optional<AuthenticationService::User> player_;
     std::mutex codeMutex_;

@@ -18,7 +18,7 @@
 #include "engine/Log.h"
 
 #if !defined(TWINFALL_APPLICATION_ID) || !defined(TWINFALL_STORE_WEB_HOST)
-#error "TWINFALL_APPLICATION_ID and TWINFALL_STORE_WEB_HOST are build settings (see game/menus.cmake)"
+#error "TWINFALL_APPLICATION_ID and TWINFALL_STORE_WEB_HOST are build settings (see game/CMakeLists.txt)"
 #endif
 
 #ifndef __EMSCRIPTEN__

@@ -29,8 +29,8 @@ struct HeadlessOptions {
     /// The system language report the device gives (when the runner's own device is used).
     std::string language;
     uint64_t seed = 1;
-    int screenWidth = 540;
-    int screenHeight = 960;
+    int screenWidth = kDefaultScreenWidth;
+    int screenHeight = kDefaultScreenHeight;
     /// Scripted touches also press, move and release the primary pointer, as phones report them.
     bool touchAlsoPointer = true;
     /// The sound device the scenes play on; null: the runner's own SilentAudio. Not owned; it

@@ -29,8 +29,8 @@ class SdlInput;
 
 struct SdlWindowOptions {
     /// Window size in screen units (pixels unless the desktop scales).
-    int width = 540;
-    int height = 960;
+    int width = kDefaultScreenWidth;
+    int height = kDefaultScreenHeight;
     bool fullscreen = false;
     std::string title = "Twinfall";
     /// Folder of the SQLite store; empty uses the per-user data folder.

@@ -17,10 +17,14 @@ namespace engine {
 
 class Scene;
 
+/// The default window and headless screen: portrait, 540 x 960 pixels.
+inline constexpr int kDefaultScreenWidth = 540;
+inline constexpr int kDefaultScreenHeight = 960;
+
 struct ScreenInfo {
     /// The drawable size in pixels (what pointer positions refer to).
-    int width = 540;
-    int height = 960;
+    int width = kDefaultScreenWidth;
+    int height = kDefaultScreenHeight;
 };
 
 class Services {

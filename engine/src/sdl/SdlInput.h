@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/Math.h"
+#include "engine/Services.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -54,8 +55,9 @@ private:
     int FingerSlot(int64_t finger, bool create);
 
     Input* input_;
-    int windowWidth_ = 540, windowHeight_ = 960, pixelWidth_ = 540, pixelHeight_ = 960;
-    Vector2 pointer_{270, 480};
+    int windowWidth_ = kDefaultScreenWidth, windowHeight_ = kDefaultScreenHeight;
+    int pixelWidth_ = kDefaultScreenWidth, pixelHeight_ = kDefaultScreenHeight;
+    Vector2 pointer_{kDefaultScreenWidth / 2.0f, kDefaultScreenHeight / 2.0f};
     bool pointerKnown_ = false;
     bool mouse_ = false;
     /// The primary button went down from a key or a gamepad button.

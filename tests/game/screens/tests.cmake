@@ -1,15 +1,14 @@
+# The menu screens' tests (with the online glue's in online/ and the background's in scenes/), one
+# program whose tests are named "menus.*".
 add_executable(twinfall_menu_tests
-  ${CMAKE_CURRENT_LIST_DIR}/menus/BackgroundTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/InfoTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/KeyboardTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/LeaderboardTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/OnlineTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/SettingsUITest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/ShopTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/menus/StartGameUITest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InfoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsUITest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShopTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartGameUITest.cpp
 )
 target_link_libraries(twinfall_menu_tests PRIVATE twinfall_game twinfall_test_support GTest::gtest_main GTest::gmock)
-target_include_directories(twinfall_menu_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/menus)
+target_include_directories(twinfall_menu_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 gtest_discover_tests(twinfall_menu_tests TEST_PREFIX "menus." DISCOVERY_TIMEOUT 60)
 
 # The program opens on the main menu, and every menu screen runs on its own without an error line.
