@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ struct RateCase {
     bool body3D;
     int stillSimulatedFrames;  // of one second of frames, where no step ran
 };
+
+// Without it the listed test names carry the case's bytes, its padding with them (different in
+// each build).
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << c.framesPerSecond << " frames a second, " << (c.body3D ? "3D" : "2D") << " body";
+}
 
 class EvenMotion : public ::testing::TestWithParam<RateCase> {};
 
