@@ -70,6 +70,7 @@ private:
     void RestartLoops();
     void CloseMixer();
     void Convert(Clip& clip);
+    void Add(AudioClip source);
     Voice& At(int voice);
     /// Adds the clips handed over with AddClipsLater, waiting for them if need be.
     void TakeLaterClips();

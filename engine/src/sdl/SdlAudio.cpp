@@ -174,7 +174,7 @@ void SdlAudio::Convert(Clip& clip) {
     // The chunk borrows the converted samples, which live as long as the clip; the float ones are
     // not needed again.
     clip.converted.shrink_to_fit();
-    clip.source.samples = {};
+    std::vector<float>().swap(clip.source.samples);  // `= {}` would keep the capacity
     clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
 }
 
@@ -187,13 +187,13 @@ void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
 void SdlAudio::TakeLaterClips() {
     if (!laterClips_.valid()) return;
     std::vector<AudioClip> clips = laterClips_.get();
-    for (AudioClip& clip : clips) {
-        AddClip(clip);
-        clip.samples = {};  // converted by now, or copied to wait for the device
-    }
+    // Each clip's float samples go once it is converted (or wait in it for the device).
+    for (AudioClip& clip : clips) Add(std::move(clip));
 }
 
-void SdlAudio::AddClip(const AudioClip& source) {
+void SdlAudio::AddClip(const AudioClip& source) { Add(AudioClip(source)); }
+
+void SdlAudio::Add(AudioClip source) {
     Clip& clip = clips_[source.name];
     if (clip.chunk) {
         // Replacing a clip that a channel may be playing: stop those channels first.
@@ -203,7 +203,7 @@ void SdlAudio::AddClip(const AudioClip& source) {
         Mix_FreeChunk(clip.chunk);
         clip.chunk = nullptr;
     }
-    clip.source = source;
+    clip.source = std::move(source);
     clip.converted.clear();
     Convert(clip);
 }
