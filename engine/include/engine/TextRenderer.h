@@ -158,8 +158,9 @@ private:
         int font;
     };
     TTF_Font* Font(FontFace face, bool bold, int pixelSize);
-    /// The main face then the fallback faces, opened at `pixelSize` (a face that cannot open is null).
-    const std::vector<TTF_Font*>& Chain(FontFace face, bool bold, int pixelSize);
+    /// The main face then, when `plain` (text without U+0336) has a character the main face lacks,
+    /// the fallback faces, opened at `pixelSize` (a face that cannot open is null).
+    const std::vector<TTF_Font*>& Chain(FontFace face, bool bold, int pixelSize, std::string_view plain);
     std::vector<Run> Runs(std::string_view line, const std::vector<TTF_Font*>& chain) const;
     int ChainWidth(std::string_view line, const std::vector<TTF_Font*>& chain) const;
     void Locate(const FontSettings& settings);

@@ -167,10 +167,18 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     return opened.font;
 }
 
-const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int pixelSize) {
+const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int pixelSize, std::string_view plain) {
     chain_.clear();
     chain_.push_back(Font(face, bold, pixelSize));
     if (!chain_[0]) return chain_;
+    // The fallback faces open the first time a label has a character the main face lacks: most
+    // languages never need them.
+    bool needed = false;
+    for (size_t pos = 0; pos < plain.size() && !needed;) {
+        const char32_t c = TextLayout::Next(plain, pos);
+        needed = c != '\n' && !TextLayout::IsCombining(c) && TTF_GlyphIsProvided32(chain_[0], c) == 0;
+    }
+    if (!needed) return chain_;
     pixelSize = std::clamp(pixelSize, 4, 512);
     for (size_t i = 0; i < fallback_.size(); ++i) {
         const bool realBold = bold && i < fallbackBold_.size() && !fallbackBold_[i].path.empty();
@@ -261,8 +269,8 @@ int TextRenderer::ChainWidth(std::string_view line, const std::vector<TTF_Font*>
 std::u32string TextRenderer::MissingGlyphs(std::string_view text, bool bold) {
     std::u32string missing;
     if (!ok()) return missing;
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), bold, 24);
     const std::string plain = TextLayout::Parse(text).text;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), bold, 24, plain);
     for (size_t pos = 0; pos < plain.size();) {
         const char32_t c = TextLayout::Next(plain, pos);
         if (c == '\n' || missing.find(c) != std::u32string::npos) continue;
@@ -274,13 +282,14 @@ std::u32string TextRenderer::MissingGlyphs(std::string_view text, bool bold) {
 }
 
 int TextRenderer::MeasureWidth(std::string_view text, const TextStyle& style) {
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
-    return chain[0] ? ChainWidth(TextLayout::Parse(text).text, chain) : 0;
+    const std::string plain = TextLayout::Parse(text).text;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize, plain);
+    return chain[0] ? ChainWidth(plain, chain) : 0;
 }
 
 SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize, TextLayout::Parse(text).text);
     TTF_Font* font = chain[0];
     if (!font) return nullptr;
     const auto measure = [&](std::string_view s) { return ChainWidth(s, chain); };
