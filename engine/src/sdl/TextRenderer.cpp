@@ -69,6 +69,8 @@ void FillOpaque(SDL_Surface* out, int x0, int y0, int x1, int y1, uint32_t rgb) 
 
 }  // namespace
 
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
 TextRenderer::TextRenderer(FontSettings settings) : face_(settings.face) {
     if (TTF_Init() != 0) {
         error_ = std::string("the text library could not start: ") + TTF_GetError();
@@ -287,7 +289,7 @@ int TextRenderer::MeasureWidth(std::string_view text, const TextStyle& style) {
     return chain[0] ? ChainWidth(plain, chain) : 0;
 }
 
-SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
+SurfacePtr TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
     const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize, TextLayout::Parse(text).text);
     TTF_Font* font = chain[0];
@@ -297,7 +299,7 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
 
     // Each line is a row of runs, one face each, side by side on the main face's baseline.
     struct Piece {
-        SDL_Surface* surface;
+        SurfacePtr surface;
         int x, y;
     };
     struct Drawn {
@@ -319,9 +321,10 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
             TTF_Font* f = chain[static_cast<size_t>(r.font)];
             const std::string piece = lines[i].text.substr(r.begin, r.end - r.begin);
             d.runX.push_back(x);
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.c_str(), white)) {
-                d.pieces.push_back({surface, x, baseline - TTF_FontAscent(f)});
-                d.width = std::max(d.width, x + surface->w);
+            if (SurfacePtr surface{TTF_RenderUTF8_Blended(f, piece.c_str(), white)}) {
+                const int right = x + surface->w;
+                d.pieces.push_back({std::move(surface), x, baseline - TTF_FontAscent(f)});
+                d.width = std::max(d.width, right);
             }
             x += Width(f, piece);
         }
@@ -339,12 +342,12 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
     };
     const int lineSkip = TTF_FontLineSkip(font);
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
-    SDL_Surface* out = nullptr;
-    if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SurfacePtr out;
+    if (width > 0) out.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (out) {
         const uint32_t rgb =
             (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
-        SDL_FillRect(out, nullptr, rgb);  // transparent, in the label's colour
+        SDL_FillRect(out.get(), nullptr, rgb);  // transparent, in the label's colour
         const int thickness = std::max(1, static_cast<int>(std::lround(style.pixelSize / 14.0)));
         for (size_t i = 0; i < lines.size(); ++i) {
             const Drawn& d = rendered[i];
@@ -355,9 +358,9 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
             if (style.alignment == TextAlign::Right) x = width - d.width;
             const int y = static_cast<int>(i) * lineSkip;
             for (const Piece& p : d.pieces) {
-                SDL_LockSurface(p.surface);
-                MergeCoverage(p.surface, out, x + p.x, y + p.y, rgb);
-                SDL_UnlockSurface(p.surface);
+                SDL_LockSurface(p.surface.get());
+                MergeCoverage(p.surface.get(), out.get(), x + p.x, y + p.y, rgb);
+                SDL_UnlockSurface(p.surface.get());
             }
             // Consecutive struck clusters of one kind share one stroke, so a struck word reads as one line.
             for (size_t k = 0; k < line.clusterCount();) {
@@ -375,13 +378,10 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
                 const int x0 = x + prefix(d, line.text, line.clusterStart[k]);
                 const int x1 = x + prefix(d, line.text, line.clusterStart[last]);
                 const int top = y + baseline - static_cast<int>(std::lround(lift + thickness * 0.5f));
-                FillOpaque(out, x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
+                FillOpaque(out.get(), x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
                 k = last;
             }
         }
-    }
-    for (const Drawn& d : rendered) {
-        for (const Piece& p : d.pieces) SDL_FreeSurface(p.surface);
     }
     return out;
 }
@@ -406,11 +406,10 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Cached entry;
-        if (SDL_Surface* surface = RenderSurface(text, style)) {
-            entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        if (const SurfacePtr surface = RenderSurface(text, style)) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer, surface.get());
             entry.width = surface->w;
             entry.height = surface->h;
-            SDL_FreeSurface(surface);
             if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         }
         // An entry without a texture is kept too, so a label that draws nothing is not retried every frame.
