@@ -9,7 +9,9 @@
 #include "engine/Log.h"
 #include "online/AuthenticationService.h"
 #include "online/BoardHttp.h"
+#ifndef __EMSCRIPTEN__
 #include "online/BoardLibraries.h"
+#endif
 #include "online/BoardRunWatch.h"
 #include "online/LeaderboardPresenter.h"
 #include "online/Social.h"
