@@ -261,9 +261,8 @@ void BM_StruckLabelFirstDraw(benchmark::State& state) {
     engine::TextStyle style{28, {1, 1, 1, 1}};
     const std::string label = "L\u0336e\u0336v\u0336e\u0336l\u0336 \u0336遊\u0336戲\u0336";
     for (auto _ : state) {
-        SDL_Surface* s = text.RenderSurface(label, style);
-        benchmark::DoNotOptimize(s);
-        SDL_FreeSurface(s);
+        engine::SurfacePtr s = text.RenderSurface(label, style);
+        benchmark::DoNotOptimize(s.get());
     }
 }
 BENCHMARK(BM_StruckLabelFirstDraw)->Unit(benchmark::kMicrosecond);

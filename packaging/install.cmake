@@ -95,7 +95,8 @@ install(FILES ${_pkg_src}/copyright ${_pkg_out}/changelog.gz DESTINATION ${CMAKE
 add_custom_target(twinfall_desktop_files ALL DEPENDS ${_desktop_outputs})
 
 # The Debian package. Its libraries' packages come from dpkg-shlibdeps; the fonts the game looks
-# for at run time (engine/src/sdl/FontLocator.cpp) are named here.
+# for at run time (engine/src/sdl/FontLocator.cpp) and the online board's libraries, opened only
+# when a board is named (game/online/BoardLibraries.h), are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME twinfall)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -117,7 +118,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TWINFALL_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-dejavu-core, libcurl4 (>= 7.85.0), libsodium23 (>= 1.0.18)")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -9,6 +9,9 @@
 #include "engine/Log.h"
 #include "online/AuthenticationService.h"
 #include "online/BoardHttp.h"
+#ifndef __EMSCRIPTEN__
+#include "online/BoardLibraries.h"
+#endif
 #include "online/BoardRunWatch.h"
 #include "online/LeaderboardPresenter.h"
 #include "online/Social.h"
@@ -470,6 +473,14 @@ std::string BoardGameService::ChooseUrl(const std::string& option, const std::st
 
 BoardGameService* BoardGameService::SetUp(const std::string& url, const std::string& dataFolder) {
     if (url.empty()) return nullptr;
+#ifndef __EMSCRIPTEN__
+    // The board's libraries are opened now, when a board is named, and not in runs that name none.
+    if (std::string why; !board::OpenLibraries(&why)) {
+        engine::Log::Error("Online board: " + url + " cannot be used (" + why +
+                           "; Debian packages libcurl4 and libsodium23); scores stay on this machine");
+        return nullptr;
+    }
+#endif
     Settings settings;
     settings.url = url;
     settings.dataFolder = dataFolder;

@@ -77,7 +77,8 @@ public:
     /// stored in `dataFolder`; the option's address is stored for the next start. "" when none.
     static std::string ChooseUrl(const std::string& option, const std::string& dataFolder);
     /// Makes and installs the board provider for `url` (a no-op for ""): the game-service client,
-    /// the social provider and the authentication service. Returns it (never destroyed) or nullptr.
+    /// the social provider and the authentication service. Returns it (never destroyed) or nullptr;
+    /// nullptr after one log line, keeping the local provider, when libcurl or libsodium is missing.
     static BoardGameService* SetUp(const std::string& url, const std::string& dataFolder);
     /// The provider SetUp installed last, or nullptr.
     static BoardGameService* Active();

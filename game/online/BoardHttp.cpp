@@ -1,9 +1,8 @@
 #include "online/BoardHttp.h"
 
-#include <curl/curl.h>
-
 #include <mutex>
 
+#include "online/BoardLibraries.h"
 #include "online/BoardProtocol.h"
 
 namespace twinfall::board {
@@ -25,42 +24,48 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
 HttpResponse HttpRequest(const std::string& method, const std::string& url,
                          const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
                          const std::string& contentType, long timeoutSeconds) {
-    static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     HttpResponse response;
-    CURL* curl = curl_easy_init();
+    std::string why;
+    if (!OpenLibraries(&why)) {
+        response.error = why;
+        return response;
+    }
+    const Curl& c = *CurlLibrary();
+    static std::once_flag started;
+    std::call_once(started, [&c] { c.global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = c.easy_init();
     if (!curl) {
         response.error = "cannot start an HTTP request";
         return response;
     }
     curl_slist* list = nullptr;
-    for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
-    if (!contentType.empty()) list = curl_slist_append(list, ("Content-Type: " + contentType).c_str());
-    list = curl_slist_append(list, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "twinfall");
+    for (const auto& [name, value] : headers) list = c.slist_append(list, (name + ": " + value).c_str());
+    if (!contentType.empty()) list = c.slist_append(list, ("Content-Type: " + contentType).c_str());
+    list = c.slist_append(list, "Expect:");
+    c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    c.easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
+    c.easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+    c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    c.easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    c.easy_setopt(curl, CURLOPT_USERAGENT, "twinfall");
     if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        c.easy_setopt(curl, CURLOPT_POST, 1L);
+        c.easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = c.easy_perform(curl);
     if (rc == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
-        response.error = curl_easy_strerror(rc);
+        response.error = c.easy_strerror(rc);
         response.body.clear();
     }
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
+    c.slist_free_all(list);
+    c.easy_cleanup(curl);
     return response;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// One HTTP request through libcurl, waited for: the board provider calls it on its worker thread
-// only. Redirects are not followed, bodies read back are bounded, and nothing is logged here.
+// One HTTP request through libcurl (opened on first use, BoardLibraries.h), waited for: the board
+// provider calls it on its worker thread only. Redirects are not followed, bodies read back are bounded, and nothing is logged here.
 
 #include <string>
 #include <utility>

@@ -3,13 +3,17 @@
 // or go away.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <numbers>
 #include <string>
 #include <thread>
 
@@ -166,6 +170,60 @@ TEST(AudioTest, ClipsStillBeingMadeAreWaitedForOnlyWhenTheDeviceOpens) {
     EXPECT_TRUE(made);
     EXPECT_TRUE(audio.IsPlaying(v)) << "the music started before the clips came is not sounding";
     EXPECT_EQ(LinesStartingWith(log, "No sound clip"), 0);
+}
+
+/// What the mixer sends to the device, as signed 16-bit mono at 44100 Hz.
+struct MixRecorder {
+    std::mutex lock;
+    std::vector<int16_t> samples;
+    static void SDLCALL Take(void* self, Uint8* stream, int len) {
+        auto* r = static_cast<MixRecorder*>(self);
+        std::lock_guard hold(r->lock);
+        const auto* s = reinterpret_cast<const int16_t*>(stream);
+        r->samples.insert(r->samples.end(), s, s + len / 2);
+    }
+    size_t Count() {
+        std::lock_guard hold(lock);
+        return samples.size();
+    }
+};
+
+// A clip made at half the mixer's rate (as the music is) is resampled as it plays: it must come
+// out at its own pitch and loudness, and a loop must go on past the clip's end.
+TEST(AudioTest, AClipAtHalfTheMixersRateSoundsAtItsOwnPitchAndLoops) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    // 0.2 s of a 1000 Hz tone at 22050 Hz, a whole number of cycles so the loop has no seam.
+    AudioClip clip{"tone", 22050, {}};
+    for (int i = 0; i < 4410; ++i) {
+        clip.samples.push_back(0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * i / 22050.0)));
+    }
+    audio.AddClip(clip);
+    MixRecorder recorder;
+    Mix_SetPostMix(&MixRecorder::Take, &recorder);
+    const int v = audio.NewVoice();
+    audio.Play(v, "tone", true, 1.0f);
+    // Half a second: longer than the clip, so the loop has come round.
+    EXPECT_TRUE(Eventually([&] { return recorder.Count() >= 44100; }));
+    Mix_SetPostMix(nullptr, nullptr);
+    std::vector<int16_t> s;
+    {
+        std::lock_guard hold(recorder.lock);
+        s = recorder.samples;
+    }
+    const auto first = std::find_if(s.begin(), s.end(), [](int16_t x) { return std::abs(x) > 1000; });
+    ASSERT_NE(first, s.end()) << "nothing sounded";
+    const std::vector<int16_t> heard(first, first + std::min<long>(s.end() - first, 17640));  // 0.4 s
+    ASSERT_EQ(heard.size(), 17640u) << "the tone stopped";
+    int crossings = 0;
+    int peak = 0;
+    for (size_t i = 1; i < heard.size(); ++i) {
+        crossings += (heard[i - 1] < 0) != (heard[i] < 0);
+        peak = std::max(peak, std::abs(static_cast<int>(heard[i])));
+    }
+    // 1000 Hz for 0.4 s: 800 crossings (a clip taken at the mixer's rate would give 1600).
+    EXPECT_NEAR(crossings, 800, 8);
+    EXPECT_NEAR(peak, 0.3 * 32767, 0.03 * 32767);
 }
 
 }  // namespace

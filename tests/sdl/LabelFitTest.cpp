@@ -70,10 +70,9 @@ std::vector<std::string> Overflowing(const Scene& scene, TextRenderer& text, con
         if (const std::u32string missing = text.MissingGlyphs(label->text, label->bold); !missing.empty()) {
             out.push_back(where + " " + o->name() + " \"" + label->text + "\": no face draws" + Hex(missing));
         }
-        SDL_Surface* drawn = text.RenderSurface(label->text, style);
+        const engine::SurfacePtr drawn = text.RenderSurface(label->text, style);
         if (!drawn) continue;
         const int w = drawn->w, h = drawn->h;
-        SDL_FreeSurface(drawn);
         if (static_cast<float>(w) <= r.width * kUnit + 1.0f && static_cast<float>(h) <= r.height * kUnit + 1.0f) continue;
         std::ostringstream line;
         line << where << " " << o->name() << " \"" << label->text << "\": " << w << "x" << h << " px in "

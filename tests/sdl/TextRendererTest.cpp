@@ -25,9 +25,9 @@ std::string Struck(const std::string& text) {
 }
 
 struct Surface {
+    engine::SurfacePtr owned;
     SDL_Surface* s;
-    explicit Surface(SDL_Surface* surface) : s(surface) {}
-    ~Surface() { SDL_FreeSurface(s); }
+    explicit Surface(engine::SurfacePtr surface) : owned(std::move(surface)), s(owned.get()) {}
     uint8_t Alpha(int x, int y) const {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
         return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);

@@ -16,6 +16,8 @@
 #include "VerifierPool.h"
 #include "engine/Log.h"
 #include "online/BoardGameService.h"
+#include "online/BoardLibraries.h"
+#include "online/GameServiceClient.h"
 #include "online/BoardRunWatch.h"
 #include "online/LeaderboardPresenter.h"
 #include "replay/RunReplay.h"
@@ -252,6 +254,36 @@ TEST_F(BoardClientTest, TheBoardNamedOnceIsKeptUntilTurnedOff) {
     EXPECT_EQ(BoardGameService::ChooseUrl("off", dir), "");
     EXPECT_EQ(BoardGameService::ChooseUrl("", dir), "");
     EXPECT_EQ(BoardGameService::ChooseUrl("http://127.0.0.1:9", ""), "http://127.0.0.1:9") << "nothing kept";
+}
+
+// The board's libraries are opened when a board is named; one that is missing or is not the
+// library it should be leaves the provider in place and says which file and how.
+TEST(BoardLibrariesTest, ABoardWithoutItsLibrariesKeepsTheLocalProviderAndSaysWhy) {
+    const LibraryNames debian;
+    const struct {
+        LibraryNames names;
+        std::string logged;
+    } cases[] = {
+        {{"libtwinfall-no-such-curl.so.4", debian.sodium}, "libtwinfall-no-such-curl.so.4"},
+        {{debian.curl, "libtwinfall-no-such-sodium.so.23"}, "libtwinfall-no-such-sodium.so.23"},
+        {{"libc.so.6", debian.sodium}, "libc.so.6 has no curl_global_init"},
+        {{debian.curl, "libc.so.6"}, "libc.so.6 has no sodium_init"},
+    };
+    GameServiceClient* before = &GameServiceClient::Instance();
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        SetLibraryNames(c.names);
+        EXPECT_EQ(BoardGameService::SetUp("http://127.0.0.1:9", ""), nullptr) << c.logged;
+        EXPECT_EQ(&GameServiceClient::Instance(), before) << c.logged;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << c.logged;
+        EXPECT_NE(lines[0].text.find(c.logged), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("scores stay on this machine"), std::string::npos) << lines[0].text;
+    }
+    SetLibraryNames(debian);
+    std::string why;
+    EXPECT_TRUE(OpenLibraries(&why)) << why;
+    ASSERT_NE(CurlLibrary(), nullptr);
 }
 
 }  // namespace

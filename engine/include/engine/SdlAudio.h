@@ -1,6 +1,7 @@
 #pragma once
 // Sound on SDL2_mixer: each voice is a mixer channel, each clip a chunk converted once from the
 // game's float samples to the mixer's 16-bit mono at 44100 Hz (the float samples are then let go);
+// a clip made at a lower rate (the music) is kept at it, half the size, and resampled as it plays;
 // SDL converts the mix to the device's format. With no usable sound device the mixer runs on
 // SDL's dummy driver (silent, but clips still take their time), after one log line. A device that
 // goes away while playing is replaced the same way: looping voices carry on, the game never stops.
@@ -54,8 +55,11 @@ private:
     static constexpr int kMixRate = 44100;
     struct Clip {
         AudioClip source;
+        /// 16-bit at the mixer's rate; a streamed clip's mono at its own rate.
         std::vector<uint8_t> converted;
         Mix_Chunk* chunk = nullptr;
+        /// Made at another rate than the mixer's: resampled as it plays, with no chunk.
+        bool streamed = false;
     };
     struct Voice {
         std::string clip;
@@ -70,6 +74,7 @@ private:
     void RestartLoops();
     void CloseMixer();
     void Convert(Clip& clip);
+    void Add(AudioClip source);
     Voice& At(int voice);
     /// Adds the clips handed over with AddClipsLater, waiting for them if need be.
     void TakeLaterClips();
@@ -83,6 +88,8 @@ private:
     bool open_ = false;
     bool tried_ = false;
     std::string driver_;
+    /// The silent chunk that streamed clips' channels play.
+    Mix_Chunk* silence_ = nullptr;
     int frequency_ = 0;
     uint16_t format_ = 0;
     int outputChannels_ = 0;

@@ -35,6 +35,13 @@ namespace engine {
 
 enum class FontFace { Japanese, Korean, SimplifiedChinese, TraditionalChinese };
 
+/// Frees an SDL surface (SDL_FreeSurface).
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+};
+/// An SDL surface that frees itself.
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 /// A font file and the face inside it (a .ttc holds several).
 struct FontFile {
     std::string path;
@@ -97,8 +104,8 @@ public:
     /// The face a label is drawn with: the setting, unless kana or Hangul decide.
     FontFace FaceFor(std::string_view text) const;
 
-    /// A new ARGB surface holding the label (the caller frees it); nullptr for empty text.
-    SDL_Surface* RenderSurface(std::string_view text, const TextStyle& style);
+    /// A new ARGB surface holding the label; empty for empty text.
+    SurfacePtr RenderSurface(std::string_view text, const TextStyle& style);
     /// Pixels of one line of text as it is drawn (U+0336 takes no room).
     int MeasureWidth(std::string_view text, const TextStyle& style);
     /// Draws a label inside the box (pixels, y down), aligned by the style and centred vertically.
@@ -158,8 +165,9 @@ private:
         int font;
     };
     TTF_Font* Font(FontFace face, bool bold, int pixelSize);
-    /// The main face then the fallback faces, opened at `pixelSize` (a face that cannot open is null).
-    const std::vector<TTF_Font*>& Chain(FontFace face, bool bold, int pixelSize);
+    /// The main face then, when `plain` (text without U+0336) has a character the main face lacks,
+    /// the fallback faces, opened at `pixelSize` (a face that cannot open is null).
+    const std::vector<TTF_Font*>& Chain(FontFace face, bool bold, int pixelSize, std::string_view plain);
     std::vector<Run> Runs(std::string_view line, const std::vector<TTF_Font*>& chain) const;
     int ChainWidth(std::string_view line, const std::vector<TTF_Font*>& chain) const;
     void Locate(const FontSettings& settings);

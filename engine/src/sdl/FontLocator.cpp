@@ -43,6 +43,25 @@ bool Listed(const LocatedFonts& out, const std::string& path) {
 
 }  // namespace
 
+/// fontconfig's configuration, loaded once for both questions (some ten milliseconds each time) and
+/// destroyed at the end, so no global state is left behind.
+struct FontLocator::Fontconfig {
+#if TWINFALL_HAVE_FONTCONFIG
+    FcConfig* config = nullptr;
+    bool tried = false;
+    FcConfig* Get() {
+        if (!tried) {
+            tried = true;
+            config = FcInitLoadConfigAndFonts();
+        }
+        return config;
+    }
+    ~Fontconfig() {
+        if (config) FcConfigDestroy(config);
+    }
+#endif
+};
+
 std::vector<std::string> FontSettings::DefaultCjkSearchList() {
     return {
         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",    // Debian, Ubuntu
@@ -75,10 +94,9 @@ bool FontLocator::Usable(const FontFile& file) {
     return usable;
 }
 
-bool FontLocator::FromFontconfig(LocatedFonts& out) {
+bool FontLocator::FromFontconfig(LocatedFonts& out, Fontconfig& fontconfig) {
 #if TWINFALL_HAVE_FONTCONFIG
-    // A private configuration, destroyed at the end, leaves no global state behind.
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fontconfig.Get();
     if (!config) return false;
     static constexpr const char* kFamilies[4] = {"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC",
                                                  "Noto Sans CJK TC"};
@@ -118,17 +136,17 @@ bool FontLocator::FromFontconfig(LocatedFonts& out) {
         all = all && match(kFamilies[f], "Regular", out.regular[static_cast<size_t>(f)]);
         out.haveBold[static_cast<size_t>(f)] = match(kFamilies[f], "Bold", out.bold[static_cast<size_t>(f)]);
     }
-    FcConfigDestroy(config);
     return all && Usable(out.regular[0]);
 #else
     (void)out;
+    (void)fontconfig;
     return false;
 #endif
 }
 
-void FontLocator::FallbackFromFontconfig(LocatedFonts& out) {
+void FontLocator::FallbackFromFontconfig(LocatedFonts& out, Fontconfig& fontconfig) {
 #if TWINFALL_HAVE_FONTCONFIG
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fontconfig.Get();
     if (!config) return;
     // The families fontconfig would fall back to after Noto Sans CJK, best first; each is then
     // taken in its regular and bold styles.
@@ -189,9 +207,9 @@ void FontLocator::FallbackFromFontconfig(LocatedFonts& out) {
         out.fallback.push_back(regular);
         out.fallbackBold.push_back(file(family, FC_WEIGHT_BOLD));
     }
-    FcConfigDestroy(config);
 #else
     (void)out;
+    (void)fontconfig;
 #endif
 }
 
@@ -220,14 +238,15 @@ bool FontLocator::FromList(const std::vector<std::string>& list, LocatedFonts& o
 }
 
 LocatedFonts FontLocator::Locate(const FontSettings& settings) {
-    LocatedFonts out = Main(settings);
+    Fontconfig fontconfig;
+    LocatedFonts out = Main(settings, fontconfig);
     if (!out.found) return out;
-    if (settings.useFontconfig && settings.fontFile.empty()) FallbackFromFontconfig(out);
+    if (settings.useFontconfig && settings.fontFile.empty()) FallbackFromFontconfig(out, fontconfig);
     FallbackFromList(settings.fallbackList, out);
     return out;
 }
 
-LocatedFonts FontLocator::Main(const FontSettings& settings) {
+LocatedFonts FontLocator::Main(const FontSettings& settings, Fontconfig& fontconfig) {
     LocatedFonts out;
     if (!settings.fontFile.empty()) {
         const FontFile file{settings.fontFile, 0};
@@ -239,7 +258,7 @@ LocatedFonts FontLocator::Main(const FontSettings& settings) {
         out.source = settings.fontFile;
         return out;
     }
-    if (settings.useFontconfig && FromFontconfig(out)) {
+    if (settings.useFontconfig && FromFontconfig(out, fontconfig)) {
         out.found = out.coversCjk = true;
         out.source = "fontconfig: " + out.regular[0].path;
         return out;

@@ -34,11 +34,12 @@ public:
     static bool Usable(const FontFile& file);
 
 private:
+    struct Fontconfig;
     /// The main faces, without the fallback list.
-    static LocatedFonts Main(const FontSettings& settings);
-    static bool FromFontconfig(LocatedFonts& out);
+    static LocatedFonts Main(const FontSettings& settings, Fontconfig& fontconfig);
+    static bool FromFontconfig(LocatedFonts& out, Fontconfig& fontconfig);
     /// Appends fontconfig's fallback families for Noto Sans CJK (nothing without fontconfig).
-    static void FallbackFromFontconfig(LocatedFonts& out);
+    static void FallbackFromFontconfig(LocatedFonts& out, Fontconfig& fontconfig);
     /// Appends every usable file of `list` that is not listed yet.
     static void FallbackFromList(const std::vector<std::string>& list, LocatedFonts& out);
     static bool FromList(const std::vector<std::string>& list, LocatedFonts& out);

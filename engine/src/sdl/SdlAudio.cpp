@@ -37,6 +37,55 @@ void SilenceAlsa() {
 #endif
 }
 
+/// A voice playing a clip kept at its own rate (the music, made at half the mixer's): its channel
+/// plays a silent chunk and this effect puts the clip's samples in the silence's place, resampled
+/// by SDL a buffer at a time, then the channel's volume, pause and halt apply as to any chunk.
+struct StreamedVoice {
+    const std::vector<uint8_t>* samples = nullptr;  // 16-bit mono at the clip's rate
+    bool loop = false;
+    size_t at = 0;  // bytes of `samples` handed to the stream
+    bool flushed = false;
+    SDL_AudioStream* stream = nullptr;
+};
+
+void SDLCALL FillStreamed(int, void* out, int len, void* data) {
+    auto* v = static_cast<StreamedVoice*>(data);
+    auto* bytes = static_cast<uint8_t*>(out);
+    int done = 0;
+    while (done < len) {
+        if (const int ready = SDL_AudioStreamAvailable(v->stream); ready > 0) {
+            const int got = SDL_AudioStreamGet(v->stream, bytes + done, std::min(ready, len - done));
+            if (got <= 0) break;
+            done += got;
+            continue;
+        }
+        if (v->flushed) break;
+        const size_t size = v->samples->size();
+        if (v->at >= size) {
+            if (v->loop && size > 0) {
+                v->at = 0;  // the stream goes on across the seam, so the loop has none
+            } else {
+                v->flushed = true;
+                if (SDL_AudioStreamFlush(v->stream) != 0) break;
+                continue;
+            }
+        }
+        const size_t n = std::min<size_t>(4096, size - v->at);
+        if (SDL_AudioStreamPut(v->stream, v->samples->data() + v->at, static_cast<int>(n)) != 0) break;
+        v->at += n;
+    }
+    if (done < len) std::memset(bytes + done, 0, static_cast<size_t>(len - done));  // signed 16-bit silence
+}
+
+void SDLCALL EndStreamed(int, void* data) {
+    auto* v = static_cast<StreamedVoice*>(data);
+    SDL_FreeAudioStream(v->stream);
+    delete v;
+}
+
+/// What a streamed voice's channel plays under the effect.
+uint8_t kSilence[4096] = {};
+
 }  // namespace
 
 SdlAudio::SdlAudio(Open when) {
@@ -105,10 +154,11 @@ bool SdlAudio::OpenMixer(std::string* why) {
     driver_ = name ? name : "";
     Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
     channels_ = Mix_AllocateChannels(std::max(16, nextVoice_));
+    silence_ = Mix_QuickLoad_RAW(kSilence, sizeof kSilence);
     for (auto& [name_, clip] : clips_) {
         if (clip.converted.empty()) {
             Convert(clip);
-        } else {
+        } else if (!clip.streamed) {
             clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
         }
     }
@@ -124,6 +174,8 @@ void SdlAudio::CloseMixer() {
         if (clip.chunk) Mix_FreeChunk(clip.chunk);
         clip.chunk = nullptr;
     }
+    if (silence_) Mix_FreeChunk(silence_);
+    silence_ = nullptr;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
@@ -134,15 +186,20 @@ void SdlAudio::CloseMixer() {
 void SdlAudio::Convert(Clip& clip) {
     if (!open_ || clip.source.samples.empty()) return;
     // Converted through a stream a piece at a time, straight into a buffer of about the size of
-    // the result: converting a whole clip at once needs room for several times the result.
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.source.sampleRate, format_,
-                                                 static_cast<Uint8>(outputChannels_), frequency_);
+    // the result: converting a whole clip at once needs room for several times the result. A clip
+    // made at another rate than the mixer's keeps its own (mono, the mixer's sample format) and is
+    // resampled as it plays.
+    clip.streamed = clip.source.sampleRate != frequency_;
+    const int rate = clip.streamed ? clip.source.sampleRate : frequency_;
+    const int channels = clip.streamed ? 1 : outputChannels_;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.source.sampleRate, format_, static_cast<Uint8>(channels), rate);
     if (!stream) {
         Log::Error("Cannot convert the clip " + clip.source.name + ": " + SDL_GetError());
         return;
     }
-    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format_) / 8) * static_cast<size_t>(outputChannels_);
-    const size_t frames = clip.source.samples.size() * static_cast<size_t>(frequency_) /
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format_) / 8) * static_cast<size_t>(channels);
+    const size_t frames = clip.source.samples.size() * static_cast<size_t>(rate) /
                           static_cast<size_t>(std::max(clip.source.sampleRate, 1));
     clip.converted.clear();
     clip.converted.reserve((frames + frames / 100 + 1024) * frameBytes);
@@ -174,8 +231,8 @@ void SdlAudio::Convert(Clip& clip) {
     // The chunk borrows the converted samples, which live as long as the clip; the float ones are
     // not needed again.
     clip.converted.shrink_to_fit();
-    clip.source.samples = {};
-    clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
+    std::vector<float>().swap(clip.source.samples);  // `= {}` would keep the capacity
+    if (!clip.streamed) clip.chunk = Mix_QuickLoad_RAW(clip.converted.data(), static_cast<Uint32>(clip.converted.size()));
 }
 
 void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
@@ -187,23 +244,24 @@ void SdlAudio::AddClipsLater(std::future<std::vector<AudioClip>> clips) {
 void SdlAudio::TakeLaterClips() {
     if (!laterClips_.valid()) return;
     std::vector<AudioClip> clips = laterClips_.get();
-    for (AudioClip& clip : clips) {
-        AddClip(clip);
-        clip.samples = {};  // converted by now, or copied to wait for the device
-    }
+    // Each clip's float samples go once it is converted (or wait in it for the device).
+    for (AudioClip& clip : clips) Add(std::move(clip));
 }
 
-void SdlAudio::AddClip(const AudioClip& source) {
+void SdlAudio::AddClip(const AudioClip& source) { Add(AudioClip(source)); }
+
+void SdlAudio::Add(AudioClip source) {
     Clip& clip = clips_[source.name];
-    if (clip.chunk) {
+    if (clip.chunk || clip.streamed) {
         // Replacing a clip that a channel may be playing: stop those channels first.
         for (int v = 0; v < static_cast<int>(voices_.size()); ++v) {
             if (voices_[static_cast<size_t>(v)].clip == source.name) Stop(v);
         }
-        Mix_FreeChunk(clip.chunk);
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
         clip.chunk = nullptr;
     }
-    clip.source = source;
+    clip.streamed = false;
+    clip.source = std::move(source);
     clip.converted.clear();
     Convert(clip);
 }
@@ -240,12 +298,34 @@ void SdlAudio::Play(int voice, const std::string& name, bool loop, float volume)
         return;
     }
     if (!open_) return;  // silence keeps the voice's state
-    if (!it->second.chunk) {
+    const Clip& clip = it->second;
+    if (clip.streamed ? clip.converted.empty() || !silence_ : !clip.chunk) {
         v.playing = false;
         return;
     }
     Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(voice, it->second.chunk, loop ? -1 : 0) < 0) v.playing = false;
+    if (!clip.streamed) {
+        if (Mix_PlayChannel(voice, clip.chunk, loop ? -1 : 0) < 0) v.playing = false;
+        return;
+    }
+    // The silence loops for as long as the clip sounds; a clip played once ends with its length.
+    const size_t bytesPerSecond =
+        static_cast<size_t>(SDL_AUDIO_BITSIZE(format_) / 8) * static_cast<size_t>(std::max(clip.source.sampleRate, 1));
+    const int ms = loop ? -1 : static_cast<int>(clip.converted.size() * 1000 / bytesPerSecond) + 1;
+    if (Mix_PlayChannelTimed(voice, silence_, -1, ms) < 0) {
+        v.playing = false;
+        return;
+    }
+    auto* streamed = new StreamedVoice{&clip.converted, loop, 0, false,
+                                       SDL_NewAudioStream(format_, 1, clip.source.sampleRate, format_,
+                                                          static_cast<Uint8>(outputChannels_), frequency_)};
+    // Registered after the channel starts: starting a busy channel ends the effects it had.
+    if (!streamed->stream || Mix_RegisterEffect(voice, FillStreamed, EndStreamed, streamed) == 0) {
+        if (streamed->stream) SDL_FreeAudioStream(streamed->stream);
+        delete streamed;
+        Mix_HaltChannel(voice);
+        v.playing = false;
+    }
 }
 
 void SdlAudio::Stop(int voice) {

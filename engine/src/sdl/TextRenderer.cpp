@@ -69,6 +69,8 @@ void FillOpaque(SDL_Surface* out, int x0, int y0, int x1, int y1, uint32_t rgb) 
 
 }  // namespace
 
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
 TextRenderer::TextRenderer(FontSettings settings) : face_(settings.face) {
     if (TTF_Init() != 0) {
         error_ = std::string("the text library could not start: ") + TTF_GetError();
@@ -167,10 +169,18 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     return opened.font;
 }
 
-const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int pixelSize) {
+const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int pixelSize, std::string_view plain) {
     chain_.clear();
     chain_.push_back(Font(face, bold, pixelSize));
     if (!chain_[0]) return chain_;
+    // The fallback faces open the first time a label has a character the main face lacks: most
+    // languages never need them.
+    bool needed = false;
+    for (size_t pos = 0; pos < plain.size() && !needed;) {
+        const char32_t c = TextLayout::Next(plain, pos);
+        needed = c != '\n' && !TextLayout::IsCombining(c) && TTF_GlyphIsProvided32(chain_[0], c) == 0;
+    }
+    if (!needed) return chain_;
     pixelSize = std::clamp(pixelSize, 4, 512);
     for (size_t i = 0; i < fallback_.size(); ++i) {
         const bool realBold = bold && i < fallbackBold_.size() && !fallbackBold_[i].path.empty();
@@ -261,8 +271,8 @@ int TextRenderer::ChainWidth(std::string_view line, const std::vector<TTF_Font*>
 std::u32string TextRenderer::MissingGlyphs(std::string_view text, bool bold) {
     std::u32string missing;
     if (!ok()) return missing;
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), bold, 24);
     const std::string plain = TextLayout::Parse(text).text;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), bold, 24, plain);
     for (size_t pos = 0; pos < plain.size();) {
         const char32_t c = TextLayout::Next(plain, pos);
         if (c == '\n' || missing.find(c) != std::u32string::npos) continue;
@@ -274,13 +284,14 @@ std::u32string TextRenderer::MissingGlyphs(std::string_view text, bool bold) {
 }
 
 int TextRenderer::MeasureWidth(std::string_view text, const TextStyle& style) {
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
-    return chain[0] ? ChainWidth(TextLayout::Parse(text).text, chain) : 0;
+    const std::string plain = TextLayout::Parse(text).text;
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize, plain);
+    return chain[0] ? ChainWidth(plain, chain) : 0;
 }
 
-SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
+SurfacePtr TextRenderer::RenderSurface(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize);
+    const std::vector<TTF_Font*> chain = Chain(FaceFor(text), style.bold, style.pixelSize, TextLayout::Parse(text).text);
     TTF_Font* font = chain[0];
     if (!font) return nullptr;
     const auto measure = [&](std::string_view s) { return ChainWidth(s, chain); };
@@ -288,7 +299,7 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
 
     // Each line is a row of runs, one face each, side by side on the main face's baseline.
     struct Piece {
-        SDL_Surface* surface;
+        SurfacePtr surface;
         int x, y;
     };
     struct Drawn {
@@ -310,9 +321,10 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
             TTF_Font* f = chain[static_cast<size_t>(r.font)];
             const std::string piece = lines[i].text.substr(r.begin, r.end - r.begin);
             d.runX.push_back(x);
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.c_str(), white)) {
-                d.pieces.push_back({surface, x, baseline - TTF_FontAscent(f)});
-                d.width = std::max(d.width, x + surface->w);
+            if (SurfacePtr surface{TTF_RenderUTF8_Blended(f, piece.c_str(), white)}) {
+                const int right = x + surface->w;
+                d.pieces.push_back({std::move(surface), x, baseline - TTF_FontAscent(f)});
+                d.width = std::max(d.width, right);
             }
             x += Width(f, piece);
         }
@@ -330,12 +342,12 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
     };
     const int lineSkip = TTF_FontLineSkip(font);
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
-    SDL_Surface* out = nullptr;
-    if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SurfacePtr out;
+    if (width > 0) out.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (out) {
         const uint32_t rgb =
             (uint32_t{Channel(style.color.r)} << 16) | (uint32_t{Channel(style.color.g)} << 8) | Channel(style.color.b);
-        SDL_FillRect(out, nullptr, rgb);  // transparent, in the label's colour
+        SDL_FillRect(out.get(), nullptr, rgb);  // transparent, in the label's colour
         const int thickness = std::max(1, static_cast<int>(std::lround(style.pixelSize / 14.0)));
         for (size_t i = 0; i < lines.size(); ++i) {
             const Drawn& d = rendered[i];
@@ -346,9 +358,9 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
             if (style.alignment == TextAlign::Right) x = width - d.width;
             const int y = static_cast<int>(i) * lineSkip;
             for (const Piece& p : d.pieces) {
-                SDL_LockSurface(p.surface);
-                MergeCoverage(p.surface, out, x + p.x, y + p.y, rgb);
-                SDL_UnlockSurface(p.surface);
+                SDL_LockSurface(p.surface.get());
+                MergeCoverage(p.surface.get(), out.get(), x + p.x, y + p.y, rgb);
+                SDL_UnlockSurface(p.surface.get());
             }
             // Consecutive struck clusters of one kind share one stroke, so a struck word reads as one line.
             for (size_t k = 0; k < line.clusterCount();) {
@@ -366,13 +378,10 @@ SDL_Surface* TextRenderer::RenderSurface(std::string_view text, const TextStyle&
                 const int x0 = x + prefix(d, line.text, line.clusterStart[k]);
                 const int x1 = x + prefix(d, line.text, line.clusterStart[last]);
                 const int top = y + baseline - static_cast<int>(std::lround(lift + thickness * 0.5f));
-                FillOpaque(out, x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
+                FillOpaque(out.get(), x0, top, std::max(x1, x0 + 1), top + thickness, rgb);
                 k = last;
             }
         }
-    }
-    for (const Drawn& d : rendered) {
-        for (const Piece& p : d.pieces) SDL_FreeSurface(p.surface);
     }
     return out;
 }
@@ -397,11 +406,10 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Cached entry;
-        if (SDL_Surface* surface = RenderSurface(text, style)) {
-            entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        if (const SurfacePtr surface = RenderSurface(text, style)) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer, surface.get());
             entry.width = surface->w;
             entry.height = surface->h;
-            SDL_FreeSurface(surface);
             if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         }
         // An entry without a texture is kept too, so a label that draws nothing is not retried every frame.
