@@ -70,11 +70,14 @@ Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
 
 enum class TriggerKind { Enter, Stay, Exit };
 
+unsigned HookOf(TriggerKind kind) {
+    return kind == TriggerKind::Enter  ? Component::kTriggerEnter2D
+           : kind == TriggerKind::Stay ? Component::kTriggerStay2D
+                                       : Component::kTriggerExit2D;
+}
+
 void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
-    const unsigned hook = kind == TriggerKind::Enter ? Component::kTriggerEnter2D
-                          : kind == TriggerKind::Stay ? Component::kTriggerStay2D
-                                                      : Component::kTriggerExit2D;
-    if (!(receiver.hooks() & hook)) return;
+    if (!(receiver.hooks() & HookOf(kind))) return;
     if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
     const auto& comps = receiver.components();
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -215,7 +218,7 @@ void Physics2D::Glide(float dt) {
         }
         b->glideCentre_.x += h * v.x;
         b->glideCentre_.y += h * v.y;
-        b->glidePosition_ = {b->glideCentre_.x - b->glideLocalCentre_.x, b->glideCentre_.y - b->glideLocalCentre_.y};
+        b->glidePosition_ = b->GlideOriginFrom(b->glideCentre_);
     }
 }
 
@@ -230,6 +233,16 @@ b2Transform UnturnedAt(Vector2 p) {
     b2Transform xf;
     xf.p = {p.x, p.y};
     xf.q.SetIdentity();
+    return xf;
+}
+
+/// Where a gliding body's shapes stand: at its origin, turned by its turn unless nothing of it turns.
+b2Transform PlacedAt(Vector2 p, bool turned, float sine, float cosine) {
+    b2Transform xf = UnturnedAt(p);
+    if (turned) {
+        xf.q.s = sine;
+        xf.q.c = cosine;
+    }
     return xf;
 }
 
@@ -271,6 +284,44 @@ void Physics2D::AddArea(Collider2D& a) {
     area.boxMade = false;
 }
 
+void Physics2D::MeetSolverShapes() {
+    // Each area against the shapes on Box2D bodies, found by a query of Box2D's broad phase (whose
+    // boxes hold the shapes' own, grown): as between two Box2D shapes, a still area meets only
+    // shapes on dynamic bodies; one wholly inside it meets it at once, one on its edge is tested.
+    struct Query final : b2QueryCallback {
+        Physics2D* physics;
+        const Entry* e;
+        Area* area;
+        bool ReportFixture(b2Fixture* f) override {
+            if (!f->GetUserData().pointer) return true;
+            b2Body* body = f->GetBody();
+            if (body->GetType() != b2_dynamicBody) return true;
+            const b2Filter& filter = f->GetFilterData();
+            if ((e->mask & filter.categoryBits) == 0 || (e->category & filter.maskBits) == 0) return true;
+            const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
+            const float lx = box.lowerBound.x, ly = box.lowerBound.y, ux = box.upperBound.x, uy = box.upperBound.y;
+            if (!(lx - e->ux <= kBoxSlack && ly - e->uy <= kBoxSlack && e->lx - ux <= kBoxSlack && e->ly - uy <= kBoxSlack)) {
+                return true;
+            }
+            b2Transform identity;
+            identity.SetIdentity();
+            if ((lx >= area->lo.x && ly >= area->lo.y && ux <= area->hi.x && uy <= area->hi.y) ||
+                b2TestOverlap(&area->Box(), 0, f->GetShape(), 0, identity, body->GetTransform())) {
+                physics->areaPairs_.push_back({area->collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+            }
+            return true;
+        }
+    };
+    Query query;
+    query.physics = this;
+    for (const Entry& e : entries_) {
+        if (e.kind != Entry::kArea) continue;
+        query.e = &e;
+        query.area = &areas_[e.ref];
+        world_->QueryAABB(&query, b2AABB{{e.lx - kBoxSlack, e.ly - kBoxSlack}, {e.ux + kBoxSlack, e.uy + kBoxSlack}});
+    }
+}
+
 void Physics2D::CollectPairsBeforeStep() {
     areaPairs_.clear();
     areaCount_ = 0;
@@ -281,12 +332,10 @@ void Physics2D::CollectPairsBeforeStep() {
     // fall down a narrow field, so each meets only its neighbours.
     entries_.clear();
     placed_.clear();
-    uint16_t glideCategories = 0, glideMasks = 0, areaCategories = 0, areaMasks = 0;
+    uint16_t glideCategories = 0, glideMasks = 0;
     for (Collider2D* c : colliders_) {
         if (c->area_) {
             AddArea(*c);
-            areaCategories |= static_cast<uint16_t>(1u << c->builtLayer_);
-            areaMasks |= LayerMask(c->builtLayer_);
             continue;
         }
         const Rigidbody2D* b = c->builtGlide_;
@@ -296,6 +345,18 @@ void Physics2D::CollectPairsBeforeStep() {
         glideCategories |= category;
         glideMasks |= mask;
         const Vector2 p = b->glidePosition_;
+        if (b->glideTurned_) {
+            // Box2D's own box of a turned shape.
+            const b2Transform xf = PlacedAt(p, true, b->glideSin_, b->glideCos_);
+            for (const GlideShape& g : c->glideShapes_) {
+                b2AABB box;
+                g.shape().ComputeAABB(&box, xf, 0);
+                entries_.push_back({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, category, mask,
+                                    Entry::kGlide, static_cast<uint32_t>(placed_.size())});
+                placed_.push_back({c, &g, b});
+            }
+            continue;
+        }
         for (const GlideShape& g : c->glideShapes_) {
             // As b2Shape::ComputeAABB with no turn: the corners moved by the origin, then the skin.
             const float r = g.radius;
@@ -307,24 +368,27 @@ void Physics2D::CollectPairsBeforeStep() {
     auto meetsAny = [](uint16_t category, uint16_t mask, uint16_t categories, uint16_t masks) {
         return (mask & categories) != 0 && (category & masks) != 0;
     };
-    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+    // The shapes on Box2D bodies join the sweep only to meet gliding shapes; the areas find theirs
+    // in Box2D's own broad phase (MeetSolverShapes).
+    for (b2Body* body = glideCategories ? world_->GetBodyList() : nullptr; body; body = body->GetNext()) {
         if (!body->IsEnabled()) continue;
-        // As between two Box2D shapes: a still area meets only shapes on dynamic bodies.
-        const bool dynamic = body->GetType() == b2_dynamicBody;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!f->GetUserData().pointer) continue;
             const b2Filter& filter = f->GetFilterData();
-            if (!meetsAny(filter.categoryBits, filter.maskBits, glideCategories, glideMasks) &&
-                !(dynamic && meetsAny(filter.categoryBits, filter.maskBits, areaCategories, areaMasks))) {
-                continue;
-            }
+            if (!meetsAny(filter.categoryBits, filter.maskBits, glideCategories, glideMasks)) continue;
             const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
             entries_.push_back({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, filter.categoryBits,
                                 filter.maskBits, Entry::kFixture, static_cast<uint32_t>(solverFixtures_.size())});
             solverFixtures_.push_back(f);
         }
     }
-    if (entries_.empty()) return;
+    if (areaCount_ > 0 && world_->GetBodyCount() > 0) MeetSolverShapes();
+    if (placed_.empty()) {
+        // No gliding shape: nothing is left for the sweep.
+        areaCount_ = 0;
+        solverFixtures_.clear();
+        return;
+    }
     // In order of lower edges, sorted as integers that order as the floats do (with the box's
     // place below them); a box whose edge is not a number goes first and meets nothing.
     const size_t n = entries_.size();
@@ -350,6 +414,11 @@ void Physics2D::CollectPairsBeforeStep() {
     auto meetsLayer = [](const Entry& a, const Entry& b) { return (a.mask & b.category) != 0 && (a.category & b.mask) != 0; };
     b2Transform identity;
     identity.SetIdentity();
+    auto placedAt = [](const Rigidbody2D* b) { return PlacedAt(b->glidePosition_, b->glideTurned_, b->glideSin_, b->glideCos_); };
+    // A box that is its own bounds, when its body does not turn it.
+    auto holds = [](const Placed& p, const Entry& o) {
+        return !p.body->glideTurned_ && p.shape->Holds(p.body->glidePosition_, o.lx, o.ly, o.ux, o.uy);
+    };
     // Each area against the gliding shapes and the shapes on Box2D bodies (two areas never meet).
     for (size_t i = 0; i < areas; ++i) {
         const Entry& e = sorted_[i];
@@ -358,18 +427,7 @@ void Physics2D::CollectPairsBeforeStep() {
             const Entry& o = sorted_[j];
             // Every later box starts at least as high, so is as far above this one.
             if (o.ly - e.uy > kBoxSlack) break;
-            if (!meetsLayer(e, o)) continue;
-            if (o.kind == Entry::kFixture) {
-                // Wholly inside, or touching its box.
-                if (!meetsBox(e, o)) continue;
-                b2Fixture* f = solverFixtures_[o.ref];
-                if (f->GetBody()->GetType() != b2_dynamicBody) continue;
-                if ((o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) ||
-                    b2TestOverlap(&area.Box(), 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
-                    areaPairs_.push_back({area.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
-                }
-                continue;
-            }
+            if (!meetsLayer(e, o) || o.kind == Entry::kFixture) continue;  // shapes on Box2D bodies: MeetSolverShapes
             const Placed& pg = placed_[o.ref];
             // Wholly inside (which the boxes' meeting follows from), the usual case of a field.
             if (o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) {
@@ -380,11 +438,11 @@ void Physics2D::CollectPairsBeforeStep() {
             // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
             const GlideShape& gs = *pg.shape;
             const Vector2 at = pg.body->glidePosition_;
-            const int touch = gs.isBox && gs.radius == b2_polygonRadius
+            const int touch = gs.isBox && gs.radius == b2_polygonRadius && !pg.body->glideTurned_
                                   ? BoxesTouch(area.lo.x, area.lo.y, area.hi.x, area.hi.y, gs.lower.x + at.x,
                                                gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
                                   : -1;
-            if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, UnturnedAt(at)))) {
+            if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, placedAt(pg.body)))) {
                 areaPairs_.push_back({area.collider, pg.collider});
             }
         }
@@ -402,18 +460,15 @@ void Physics2D::CollectPairsBeforeStep() {
             const Placed& pg = placed_[g.ref];
             if (o.kind == Entry::kFixture) {
                 b2Fixture* f = solverFixtures_[o.ref];
-                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), *f->GetShape(),
-                                 f->GetBody()->GetTransform())) {
+                if (holds(pg, o) ||
+                    TouchesShape(pg.shape->shape(), placedAt(pg.body), *f->GetShape(), f->GetBody()->GetTransform())) {
                     areaPairs_.push_back({pg.collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
                 }
             } else {
                 const Placed& po = placed_[o.ref];
                 if (po.body == pg.body) continue;
-                if (pg.shape->Holds(pg.body->glidePosition_, o.lx, o.ly, o.ux, o.uy) ||
-                    po.shape->Holds(po.body->glidePosition_, g.lx, g.ly, g.ux, g.uy) ||
-                    TouchesShape(pg.shape->shape(), UnturnedAt(pg.body->glidePosition_), po.shape->shape(),
-                                 UnturnedAt(po.body->glidePosition_))) {
+                if (holds(pg, o) || holds(po, g) ||
+                    TouchesShape(pg.shape->shape(), placedAt(pg.body), po.shape->shape(), placedAt(po.body))) {
                     areaPairs_.push_back({pg.collider, po.collider});
                 }
             }
@@ -454,6 +509,8 @@ void Physics2D::Dispatch() {
     auto send = [](const Pair& p, TriggerKind kind) {
         Collider2D& ca = *p.ca;
         Collider2D& cb = *p.cb;
+        // Most pairs are a field's area and a block, neither of which listens for staying.
+        if (!((ca.gameObject().hooks() | cb.gameObject().hooks()) & HookOf(kind))) return;
         // A shape or object on its way out no longer meets anything (a pick-up taken by one figure
         // is not taken again by the other in the same step); it only leaves.
         if (kind != TriggerKind::Exit && (ca.isDestroyed() || cb.isDestroyed())) return;
@@ -476,7 +533,9 @@ void Physics2D::Dispatch() {
 void Physics2D::Step(float dt) {
     SyncBeforeStep();
     CollectPairsBeforeStep();
-    world_->Step(dt, 8, 3);
+    // A world with no body has nothing to step: no shape, contact or joint, nothing queued in its
+    // broad phase (the first step after a body comes finds its contacts new, whatever came before).
+    if (world_->GetBodyCount() > 0) world_->Step(dt, 8, 3);
     Glide(dt);
     SyncAfterStep();
     Dispatch();
@@ -517,6 +576,30 @@ bool Rigidbody2D::RoundOnly() const {
     return true;
 }
 
+void Rigidbody2D::SetGlideAngle(float radians) {
+    glideAngle_ = radians;
+    // A turn moves no circle about the origin: such a body is placed as an unturned one.
+    glideTurned_ = radians != 0.0f && !RoundOnly();
+    if (glideTurned_) {
+        const b2Rot q(radians);  // as b2Body keeps its turn
+        glideSin_ = q.s;
+        glideCos_ = q.c;
+    }
+}
+
+Vector2 Rigidbody2D::GlideCentreAt(Vector2 p) const {
+    if (!glideTurned_) return {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+    return V(b2Mul(PlacedAt(p, true, glideSin_, glideCos_), V(glideLocalCentre_)));
+}
+
+Vector2 Rigidbody2D::GlideOriginFrom(Vector2 c) const {
+    if (!glideTurned_) return {c.x - glideLocalCentre_.x, c.y - glideLocalCentre_.y};
+    b2Rot q;
+    q.s = glideSin_;
+    q.c = glideCos_;
+    return V(V(c) - b2Mul(q, V(glideLocalCentre_)));
+}
+
 bool Rigidbody2D::MakeSimulated() {
     if (!physics_ || gameObject().isTemplate()) return false;
     bool triggersOnly = true;
@@ -524,7 +607,7 @@ bool Rigidbody2D::MakeSimulated() {
         if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->isTrigger) triggersOnly = false;
     }
     const float turn = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
-    if (!CanGlide() || !triggersOnly || (turn != 0.0f && !RoundOnly())) return EnsureBody() != nullptr;
+    if (!CanGlide() || !triggersOnly) return EnsureBody() != nullptr;
     // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
     const Vector3 p = transform().position();
     gliding_ = true;
@@ -534,7 +617,7 @@ bool Rigidbody2D::MakeSimulated() {
     glideLocalCentre_ = {};
     glideVelocity_ = settings_.velocity;
     glideForce_ = {};
-    glideAngle_ = turn * kDeg2Rad;
+    SetGlideAngle(turn * kDeg2Rad);
     glideMass_ = 0.0f;
     glideInvMass_ = 0.0f;
     stepPosition_ = glidePosition_;
@@ -564,8 +647,7 @@ void Rigidbody2D::ResetGlideMass(bool withSetMass) {
         centre *= invMass;
     }
     // A mass given to the body replaces the shapes' (Box2D's SetMassData, as ApplyMass calls it
-    // after every rebuild); a body that turns only has circles about its origin, so its centre of
-    // mass is its origin whatever its turn.
+    // after every rebuild).
     if (withSetMass && settings_.mass > 0.0f) {
         mass = settings_.mass;
         invMass = 1.0f / mass;
@@ -573,7 +655,8 @@ void Rigidbody2D::ResetGlideMass(bool withSetMass) {
     glideMass_ = mass;
     glideInvMass_ = invMass;
     glideLocalCentre_ = V(centre);
-    glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+    SetGlideAngle(glideAngle_);  // the shapes may have changed what a turn moves
+    glideCentre_ = GlideCentreAt(glidePosition_);
 }
 
 b2Body* Rigidbody2D::EnsureBody() {
@@ -685,7 +768,7 @@ void Rigidbody2D::setPosition(Vector2 p) {
         angle = body_->GetAngle();
     } else {
         glidePosition_ = p;
-        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+        glideCentre_ = GlideCentreAt(p);
     }
     frozenPosition_ = p;
     stepPosition_ = p;
@@ -697,14 +780,13 @@ void Rigidbody2D::SyncFromTransform(bool moved) {
     if (!simulated()) return;
     const Vector3 p = transform().position();
     const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
-    if (gliding_ && angle != 0.0f && !RoundOnly()) EnsureBody();  // only round bodies turn as they glide
     if (body_) {
         body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
     } else {
-        // As b2Body::SetTransform: the centre of mass follows the origin.
-        glideAngle_ = angle * kDeg2Rad;
+        // As b2Body::SetTransform: the centre of mass follows the origin, turned with the body.
+        SetGlideAngle(angle * kDeg2Rad);
         glidePosition_ = {p.x, p.y};
-        glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+        glideCentre_ = GlideCentreAt(glidePosition_);
     }
     frozenPosition_ = {p.x, p.y};
     // A new turn is drawn on the way from the last step's, like the lean of a figure set every step.
@@ -758,7 +840,7 @@ void Rigidbody2D::setMass(float m) {
         // As b2Body::SetMassData: the centre of mass is put back where the origin stands.
         glideMass_ = m;
         glideInvMass_ = 1.0f / m;
-        glideCentre_ = {glideLocalCentre_.x + glidePosition_.x, glideLocalCentre_.y + glidePosition_.y};
+        glideCentre_ = GlideCentreAt(glidePosition_);
     }
     ApplyMass();
 }
@@ -840,7 +922,7 @@ void Rigidbody2D::AfterStep() {
         if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
         if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
             glidePosition_ = V(p);
-            glideCentre_ = {glideLocalCentre_.x + p.x, glideLocalCentre_.y + p.y};
+            glideCentre_ = GlideCentreAt(glidePosition_);
         }
         if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
         if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
@@ -945,8 +1027,8 @@ void Collider2D::Sync() {
     }
     b2Body* target = nullptr;
     if (rb && rb->hasStarted()) {
-        // A solid shape is Box2D's to solve, and a turned body glides only on circles about its origin.
-        if (rb->gliding_ && (!isTrigger || (rb->glideAngle_ != 0.0f && !Round()))) rb->EnsureBody();
+        // A solid shape is Box2D's to solve.
+        if (rb->gliding_ && !isTrigger) rb->EnsureBody();
         rb->EnsureSimulated();
         target = rb->body_;
         if (staticBody_) DropStaticBody();

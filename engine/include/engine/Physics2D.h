@@ -9,9 +9,8 @@
 // but gravity and the forces it is given, so the engine moves it as Box2D would, step for step to
 // the last bit, and tests its shapes against the rest itself. The blocks and figures of a field
 // then cost a few multiplications each instead of a place in Box2D's solver and broad phase. A
-// gliding body is turned only when all its shapes are circles about its origin (for which a turn
-// changes nothing); asking it to spin, to turn otherwise or to collide solidly hands it to Box2D
-// from then on.
+// gliding body keeps the turn it is given (a turned block stays turned, as a body that does not
+// spin does on Box2D); asking it to spin or to collide solidly hands it to Box2D from then on.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +100,8 @@ private:
     /// with the shapes on dynamic bodies.
     void CollectPairsBeforeStep();
     void AddArea(Collider2D& area);
+    /// This step's areas against the shapes on Box2D bodies, through Box2D's broad phase.
+    void MeetSolverShapes();
     void Glide(float dt);
     void CollectOverlaps(std::vector<Pair>& out);
     void Dispatch();
@@ -210,6 +211,11 @@ private:
     bool RoundOnly() const;
     /// Mass and centre from the gliding shapes of its colliders, as Box2D sums a body's fixtures.
     void ResetGlideMass(bool withSetMass = true);
+    /// Turns the gliding body to `radians` about z, keeping the turn as Box2D keeps a body's.
+    void SetGlideAngle(float radians);
+    /// The centre of mass with the origin at `p` (world units), and the origin with the centre at `c`.
+    Vector2 GlideCentreAt(Vector2 p) const;
+    Vector2 GlideOriginFrom(Vector2 c) const;
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     bool gliding_ = false;
@@ -223,6 +229,10 @@ private:
     Vector2 glideVelocity_{};
     Vector2 glideForce_{};  // summed until the next step
     float glideAngle_ = 0.0f;  // radians
+    // Turned by glideAngle_ (a turn that moves its shapes), by this sine and cosine.
+    bool glideTurned_ = false;
+    float glideSin_ = 0.0f;
+    float glideCos_ = 1.0f;
     float glideMass_ = 0.0f;
     float glideInvMass_ = 0.0f;
     std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
