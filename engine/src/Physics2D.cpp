@@ -180,8 +180,9 @@ void Physics2D::SyncBeforeStep() {
 }
 
 void Physics2D::SyncAfterStep() {
+    const long step = scene_->time().fixedStepCount();
     for (Rigidbody2D* b : bodies_) {
-        if (b->body_ ? b->body_->IsEnabled() : b->gliding_ && b->glideEnabled_) b->AfterStep();
+        if (b->body_ ? b->body_->IsEnabled() : b->gliding_ && b->glideEnabled_) b->AfterStep(step);
     }
 }
 
@@ -903,7 +904,7 @@ void Rigidbody2D::BeforeStep() {
     body_->SetLinearVelocity(v);
 }
 
-void Rigidbody2D::AfterStep() {
+void Rigidbody2D::AfterStep(long step) {
     const unsigned c = settings_.constraints;
     b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
     if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
@@ -941,7 +942,7 @@ void Rigidbody2D::AfterStep() {
     if (interpolate) {
         const float turn =
             stepAngle_ == angle ? 0.0f : std::remainder(stepAngle_ - angle, 2.0f * std::numbers::pi_v<float>) * kRad2Deg;
-        t.SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn, services().time.fixedStepCount());
+        t.SetStepLag(Vector3{stepPosition_.x - p.x, stepPosition_.y - p.y, 0.0f}, turn, step);
     } else {
         t.ClearStepLag();
     }

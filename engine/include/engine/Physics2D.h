@@ -186,7 +186,8 @@ public:
     void DestroyBody();
     void Awake() override;
     void OnDestroy() override;
-    void AfterStep();
+    /// Writes the step's pose back to the object; `step` is Time::fixedStepCount().
+    void AfterStep(long step);
     void BeforeStep();
     /// Moves the body to the object's world position and turn about z; `moved`: the position
     /// changed, a jump that is drawn at once.
