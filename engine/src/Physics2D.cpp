@@ -51,9 +51,10 @@ struct GlideShape {
 
 /// A still box area in the sweep: its bounds and its box as a Box2D polygon.
 struct Physics2D::Area {
-    Collider2D* collider;
+    Collider2D* collider = nullptr;
     Vector2 lo, hi;
-    bool boxMade;
+    Entry entry;  // its box in the sweep
+    bool boxMade = false;
     b2PolygonShape box;  // made when a shape is first tested against it
     const b2PolygonShape& Box() {
         if (!boxMade) {
@@ -89,6 +90,13 @@ void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
             case TriggerKind::Exit: c->OnTriggerExit2D(other); break;
         }
     }
+}
+
+/// GameObject::activeInHierarchy without a call for an object with no parent.
+bool Shown(const GameObject& o) {
+    if (!o.activeSelf()) return false;
+    const Transform* parent = o.transform().parent();
+    return !parent || parent->gameObject().activeInHierarchy();
 }
 
 /// No turn at all: what ZAngleDeg reads as 0 without working it out.
@@ -166,7 +174,7 @@ void Physics2D::Unregister(Rigidbody2D* b) {
 void Physics2D::SyncBeforeStep() {
     for (Rigidbody2D* b : bodies_) {
         if (!b->hasStarted() || !b->EnsureSimulated()) continue;
-        const bool want = b->enabled() && b->gameObject().activeInHierarchy();
+        const bool want = b->enabled() && Shown(b->gameObject());
         if (b2Body* body = b->body_) {
             if (body->IsEnabled() != want) body->SetEnabled(want);
         } else {
@@ -271,18 +279,19 @@ int BoxesTouch(float alx, float aly, float aux, float auy, float blx, float bly,
 }  // namespace
 
 void Physics2D::AddArea(Collider2D& a) {
-    // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
-    constexpr float r = b2_polygonRadius;
-    const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
-    entries_.push_back({lo.x - r, lo.y - r, hi.x + r, hi.y + r, static_cast<uint16_t>(1u << a.builtLayer_),
-                        LayerMask(a.builtLayer_), Entry::kArea, static_cast<uint32_t>(areaCount_)});
-    // The list keeps its entries from step to step; only their fields are set again.
+    // The list keeps its entries from step to step; only their fields are set again, and the box
+    // is made again only when the area changed.
     if (areaCount_ == areas_.size()) areas_.emplace_back();
     Area& area = areas_[areaCount_++];
+    const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
+    if (area.collider != &a || !(area.lo == lo) || !(area.hi == hi)) area.boxMade = false;
     area.collider = &a;
     area.lo = lo;
     area.hi = hi;
-    area.boxMade = false;
+    // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
+    constexpr float r = b2_polygonRadius;
+    area.entry = {lo.x - r, lo.y - r, hi.x + r, hi.y + r, static_cast<uint16_t>(1u << a.builtLayer_), LayerMask(a.builtLayer_),
+                  Entry::kArea, static_cast<uint32_t>(areaCount_ - 1)};
 }
 
 void Physics2D::MeetSolverShapes() {
@@ -315,10 +324,10 @@ void Physics2D::MeetSolverShapes() {
     };
     Query query;
     query.physics = this;
-    for (const Entry& e : entries_) {
-        if (e.kind != Entry::kArea) continue;
+    for (size_t i = 0; i < areaCount_; ++i) {
+        const Entry& e = areas_[i].entry;
         query.e = &e;
-        query.area = &areas_[e.ref];
+        query.area = &areas_[i];
         world_->QueryAABB(&query, b2AABB{{e.lx - kBoxSlack, e.ly - kBoxSlack}, {e.ux + kBoxSlack, e.uy + kBoxSlack}});
     }
 }
@@ -386,7 +395,6 @@ void Physics2D::CollectPairsBeforeStep() {
     if (areaCount_ > 0 && world_->GetBodyCount() > 0) MeetSolverShapes();
     if (placed_.empty()) {
         // No gliding shape: nothing is left for the sweep.
-        areaCount_ = 0;
         solverFixtures_.clear();
         return;
     }
@@ -402,13 +410,10 @@ void Physics2D::CollectPairsBeforeStep() {
         order_[i] = (static_cast<uint64_t>(key) << 32) | i;
     }
     std::sort(order_.begin(), order_.end());
-    // The areas first, then the other boxes, each in that order.
     sorted_.resize(n);
-    const size_t areas = areaCount_;
-    for (size_t i = 0, nextArea = 0, nextOther = areas; i < n; ++i) {
-        const Entry& e = entries_[static_cast<uint32_t>(order_[i])];
-        sorted_[e.kind == Entry::kArea ? nextArea++ : nextOther++] = e;
-    }
+    for (size_t i = 0; i < n; ++i) sorted_[i] = entries_[static_cast<uint32_t>(order_[i])];
+    const Entry* const first = sorted_.data();
+    const Entry* const end = first + n;
     auto meetsBox = [](const Entry& a, const Entry& b) {
         return b.lx - a.ux <= kBoxSlack && b.ly - a.uy <= kBoxSlack && a.lx - b.ux <= kBoxSlack && a.ly - b.uy <= kBoxSlack;
     };
@@ -420,22 +425,23 @@ void Physics2D::CollectPairsBeforeStep() {
     auto holds = [](const Placed& p, const Entry& o) {
         return !p.body->glideTurned_ && p.shape->Holds(p.body->glidePosition_, o.lx, o.ly, o.ux, o.uy);
     };
-    // Each area against the gliding shapes and the shapes on Box2D bodies (two areas never meet).
-    for (size_t i = 0; i < areas; ++i) {
-        const Entry& e = sorted_[i];
-        Area& area = areas_[e.ref];
-        for (size_t j = areas; j < n; ++j) {
-            const Entry& o = sorted_[j];
+    // Each area against the gliding shapes (two areas never meet; the shapes on Box2D bodies met
+    // the areas in MeetSolverShapes).
+    for (size_t i = 0; i < areaCount_; ++i) {
+        Area& area = areas_[i];
+        const Entry& e = area.entry;
+        if (!meetsAny(e.category, e.mask, glideCategories, glideMasks)) continue;
+        for (const Entry* o = first; o != end; ++o) {
             // Every later box starts at least as high, so is as far above this one.
-            if (o.ly - e.uy > kBoxSlack) break;
-            if (!meetsLayer(e, o) || o.kind == Entry::kFixture) continue;  // shapes on Box2D bodies: MeetSolverShapes
-            const Placed& pg = placed_[o.ref];
+            if (o->ly - e.uy > kBoxSlack) break;
+            if (o->kind != Entry::kGlide || !meetsLayer(e, *o)) continue;
+            const Placed& pg = placed_[o->ref];
             // Wholly inside (which the boxes' meeting follows from), the usual case of a field.
-            if (o.lx >= area.lo.x && o.ly >= area.lo.y && o.ux <= area.hi.x && o.uy <= area.hi.y) {
+            if (o->lx >= area.lo.x && o->ly >= area.lo.y && o->ux <= area.hi.x && o->uy <= area.hi.y) {
                 areaPairs_.push_back({area.collider, pg.collider});
                 continue;
             }
-            if (!meetsBox(e, o)) continue;
+            if (!meetsBox(e, *o)) continue;
             // A box on the area's edge: its cores' distance decides it, but for a hair's breadth.
             const GlideShape& gs = *pg.shape;
             const Vector2 at = pg.body->glidePosition_;
@@ -449,15 +455,13 @@ void Physics2D::CollectPairsBeforeStep() {
         }
     }
     // The gliding shapes against each other and against the shapes on Box2D bodies.
-    for (size_t i = areas; i < n; ++i) {
-        const Entry& a = sorted_[i];
-        for (size_t j = i + 1; j < n; ++j) {
-            const Entry& b = sorted_[j];
-            if (b.ly - a.uy > kBoxSlack) break;
-            if (a.kind == Entry::kFixture && b.kind == Entry::kFixture) continue;  // Box2D's own pairs
-            if (!meetsLayer(a, b) || !meetsBox(a, b)) continue;
-            const Entry& g = a.kind == Entry::kGlide ? a : b;
-            const Entry& o = a.kind == Entry::kGlide ? b : a;
+    for (const Entry* a = first; a != end; ++a) {
+        for (const Entry* b = a + 1; b != end; ++b) {
+            if (b->ly - a->uy > kBoxSlack) break;
+            if (!meetsLayer(*a, *b) || (a->kind == Entry::kFixture && b->kind == Entry::kFixture)) continue;  // Box2D's own pairs
+            if (!meetsBox(*a, *b)) continue;
+            const Entry& g = a->kind == Entry::kGlide ? *a : *b;
+            const Entry& o = a->kind == Entry::kGlide ? *b : *a;
             const Placed& pg = placed_[g.ref];
             if (o.kind == Entry::kFixture) {
                 b2Fixture* f = solverFixtures_[o.ref];
@@ -475,7 +479,6 @@ void Physics2D::CollectPairsBeforeStep() {
             }
         }
     }
-    areaCount_ = 0;
     solverFixtures_.clear();
 }
 
@@ -607,10 +610,10 @@ bool Rigidbody2D::MakeSimulated() {
     for (const auto& component : gameObject().components()) {
         if (auto* c = ComponentCast<Collider2D>(component.get()); c && !c->isTrigger) triggersOnly = false;
     }
-    const float turn = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+    const float turn = Unturned(gameObject().transform()) ? 0.0f : ZAngleDeg(gameObject().transform());
     if (!CanGlide() || !triggersOnly) return EnsureBody() != nullptr;
     // As Box2D makes a dynamic body with no fixtures yet: no mass, its centre at its origin.
-    const Vector3 p = transform().position();
+    const Vector3 p = gameObject().transform().position();
     gliding_ = true;
     glideEnabled_ = enabled() && gameObject().activeInHierarchy();
     glidePosition_ = {p.x, p.y};
@@ -681,9 +684,9 @@ b2Body* Rigidbody2D::EnsureBody() {
         while (!glideColliders_.empty()) glideColliders_.back()->DropGlideShapes();
         gliding_ = false;
     } else {
-        const Vector3 p = transform().position();
+        const Vector3 p = gameObject().transform().position();
         def.position = {p.x, p.y};
-        def.angle = ZAngleDeg(transform()) * kDeg2Rad;
+        def.angle = ZAngleDeg(gameObject().transform()) * kDeg2Rad;
         def.linearVelocity = V(settings_.velocity);
     }
     def.angularVelocity = settings_.angularVelocity * kDeg2Rad;
@@ -755,12 +758,12 @@ void Rigidbody2D::setAngularVelocity(float degPerSecond) {
 Vector2 Rigidbody2D::position() const {
     if (body_) return V(body_->GetPosition());
     if (gliding_) return glidePosition_;
-    return transform().position().xy();
+    return gameObject().transform().position().xy();
 }
 
 void Rigidbody2D::setPosition(Vector2 p) {
     if (!EnsureSimulated()) {
-        transform().SetPoseFromPhysics(p, ZAngleDeg(transform()));
+        gameObject().transform().SetPoseFromPhysics(p, ZAngleDeg(gameObject().transform()));
         return;
     }
     float angle = glideAngle_;
@@ -773,14 +776,14 @@ void Rigidbody2D::setPosition(Vector2 p) {
     }
     frozenPosition_ = p;
     stepPosition_ = p;
-    transform().SetPoseFromPhysics(p, angle * kRad2Deg);
-    transform().ClearStepLag();
+    gameObject().transform().SetPoseFromPhysics(p, angle * kRad2Deg);
+    gameObject().transform().ClearStepLag();
 }
 
 void Rigidbody2D::SyncFromTransform(bool moved) {
     if (!simulated()) return;
-    const Vector3 p = transform().position();
-    const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+    const Vector3 p = gameObject().transform().position();
+    const float angle = Unturned(gameObject().transform()) ? 0.0f : ZAngleDeg(gameObject().transform());
     if (body_) {
         body_->SetTransform({p.x, p.y}, angle * kDeg2Rad);
     } else {
@@ -796,7 +799,7 @@ void Rigidbody2D::SyncFromTransform(bool moved) {
 
 float Rigidbody2D::rotation() const {
     if (body_) return body_->GetAngle() * kRad2Deg;
-    return gliding_ ? glideAngle_ * kRad2Deg : ZAngleDeg(transform());
+    return gliding_ ? glideAngle_ * kRad2Deg : ZAngleDeg(gameObject().transform());
 }
 
 float Rigidbody2D::gravityScale() const { return body_ ? body_->GetGravityScale() : settings_.gravityScale; }
@@ -931,7 +934,7 @@ void Rigidbody2D::AfterStep(long step) {
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
     const float angle = body_ ? body_->GetAngle() : glideAngle_;
-    Transform& t = transform();
+    Transform& t = gameObject().transform();
     if (angle == angleBeforeStep_ && !t.parent()) {
         t.SetPositionFromPhysics({p.x, p.y});
     } else {
@@ -997,14 +1000,14 @@ bool Collider2D::SyncArea() {
     // An unturned box trigger with no body of its own is an area: the physics world tests it
     // against the broad phase itself, and most shapes are then wholly inside or wholly outside
     // without a distance query (the boundary of a field holds every block on it).
-    if (!isTrigger || attachedRigidbody()) return false;
-    const Transform& t = transform();
+    if (!isTrigger || gameObject().body2D()) return false;
+    const Transform& t = gameObject().transform();
     if (!Unturned(t) && ZAngleDeg(t) != 0.0f) return false;
     const Vector3 s3 = t.lossyScale();
     Vector2 centre, half;
     if (!AreaBox({s3.x, s3.y}, centre, half)) return false;
-    DestroyFixture();
-    DropStaticBody();
+    if (builtOn_ || !fixtures_.empty()) DestroyFixture();
+    if (staticBody_) DropStaticBody();
     const Vector3 p = t.position();
     area_ = true;
     areaCentre_ = {p.x + centre.x, p.y + centre.y};
@@ -1016,14 +1019,14 @@ bool Collider2D::SyncArea() {
 void Collider2D::Sync() {
     GameObject& o = gameObject();
     area_ = false;
-    if (!enabled() || !o.activeInHierarchy()) {
+    if (!enabled() || !Shown(o)) {
         DestroyFixture();
         DropGlideShapes();
         return;
     }
-    Rigidbody2D* rb = attachedRigidbody();
+    Rigidbody2D* rb = o.body2D();
     if (!rb && SyncArea()) {
-        DropGlideShapes();
+        if (builtGlide_ || !glideShapes_.empty()) DropGlideShapes();
         return;
     }
     b2Body* target = nullptr;
@@ -1040,8 +1043,8 @@ void Collider2D::Sync() {
     }
     DropGlideShapes();
     if (!target) {
-        const Vector3 p = transform().position();
-        const float angle = Unturned(transform()) ? 0.0f : ZAngleDeg(transform());
+        const Vector3 p = gameObject().transform().position();
+        const float angle = Unturned(gameObject().transform()) ? 0.0f : ZAngleDeg(gameObject().transform());
         if (!staticBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -1057,7 +1060,7 @@ void Collider2D::Sync() {
         }
         target = staticBody_;
     }
-    const Vector3 s3 = transform().lossyScale();
+    const Vector3 s3 = gameObject().transform().lossyScale();
     const Vector2 scale{s3.x, s3.y};
     if (builtLayer_ != o.layer()) ApplyLayer();
     if (dirty_ || builtOn_ != target || !(scale == builtScale_)) {
@@ -1073,7 +1076,7 @@ void Collider2D::Sync() {
 
 void Collider2D::SyncGlide(Rigidbody2D& body) {
     if (builtOn_ || !fixtures_.empty()) DestroyFixture();
-    const Vector3 s3 = transform().lossyScale();
+    const Vector3 s3 = gameObject().transform().lossyScale();
     const Vector2 scale{s3.x, s3.y};
     if (builtLayer_ != gameObject().layer()) ApplyLayer();
     if (!dirty_ && builtGlide_ == &body && scale == builtScale_) return;
