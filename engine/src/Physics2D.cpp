@@ -183,7 +183,12 @@ void Physics2D::SyncBeforeStep() {
         b->BeforeStep();
     }
     for (Collider2D* c : colliders_) {
-        if (c->hasStarted()) c->Sync();
+        if (!c->hasStarted()) continue;
+        if (c->GlidesAsBuilt()) {
+            c->area_ = false;
+        } else {
+            c->Sync();
+        }
     }
 }
 
@@ -1072,6 +1077,15 @@ void Collider2D::Sync() {
         dirty_ = false;
         if (Rigidbody2D* rb = attachedRigidbody(); rb && rb->body_ == target) rb->ApplyMass();
     }
+}
+
+bool Collider2D::GlidesAsBuilt() const {
+    const Rigidbody2D* rb = builtGlide_;
+    if (!rb || dirty_ || !isTrigger || staticBody_ || builtOn_ || !fixtures_.empty() || !enabled()) return false;
+    const GameObject& o = gameObject();
+    if (o.body2D() != rb || !rb->gliding_ || !rb->hasStarted() || builtLayer_ != o.layer() || !Shown(o)) return false;
+    const Vector3 s3 = o.transform().lossyScale();
+    return Vector2{s3.x, s3.y} == builtScale_;
 }
 
 void Collider2D::SyncGlide(Rigidbody2D& body) {

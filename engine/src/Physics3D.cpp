@@ -117,10 +117,16 @@ void Physics3D::Step(float dt) {
     current_.clear();
     // Each shape and its body are looked up once per step, then every pair is tested.
     live_.clear();
+    bool anyBody = false;
     for (Collider3D* c : colliders_) {
         if (!c->hasStarted() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-        live_.push_back({c, c->WorldShape(), c->attachedRigidbody() != nullptr});
+        const bool hasBody = c->attachedRigidbody() != nullptr;
+        anyBody = anyBody || hasBody;
+        live_.push_back({c, {}, hasBody});
     }
+    // A pair needs a body on one side: with none (no pick-up on the field) no shape is worked out.
+    if (!anyBody) live_.clear();
+    for (Live& l : live_) l.shape = l.collider->WorldShape();
     for (size_t i = 0; i < live_.size(); ++i) {
         const Live& a = live_[i];
         for (size_t j = i + 1; j < live_.size(); ++j) {

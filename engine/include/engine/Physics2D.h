@@ -293,6 +293,8 @@ private:
     std::vector<GlideShape> glideShapes_;
     void DropGlideShapes();
     void SyncGlide(Rigidbody2D& body);
+    /// Its gliding shapes stand as built on its gliding body, and Sync would change nothing.
+    bool GlidesAsBuilt() const;
     Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
