@@ -184,7 +184,7 @@ void Physics2D::SyncBeforeStep() {
     }
     for (Collider2D* c : colliders_) {
         if (!c->hasStarted()) continue;
-        if (c->GlidesAsBuilt()) {
+        if (c->StandsAsBuilt()) {
             c->area_ = false;
         } else {
             c->Sync();
@@ -308,22 +308,25 @@ void Physics2D::MeetSolverShapes() {
         const Entry* e;
         Area* area;
         bool ReportFixture(b2Fixture* f) override {
-            if (!f->GetUserData().pointer) return true;
+            const uintptr_t collider = f->GetUserData().pointer;
             b2Body* body = f->GetBody();
-            if (body->GetType() != b2_dynamicBody) return true;
             const b2Filter& filter = f->GetFilterData();
-            if ((e->mask & filter.categoryBits) == 0 || (e->category & filter.maskBits) == 0) return true;
-            const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
-            const float lx = box.lowerBound.x, ly = box.lowerBound.y, ux = box.upperBound.x, uy = box.upperBound.y;
-            if (!(lx - e->ux <= kBoxSlack && ly - e->uy <= kBoxSlack && e->lx - ux <= kBoxSlack && e->ly - uy <= kBoxSlack)) {
+            if (!collider || body->GetType() != b2_dynamicBody || (e->mask & filter.categoryBits) == 0 ||
+                (e->category & filter.maskBits) == 0) {
                 return true;
             }
-            b2Transform identity;
-            identity.SetIdentity();
-            if ((lx >= area->lo.x && ly >= area->lo.y && ux <= area->hi.x && uy <= area->hi.y) ||
-                b2TestOverlap(&area->Box(), 0, f->GetShape(), 0, identity, body->GetTransform())) {
-                physics->areaPairs_.push_back({area->collider, reinterpret_cast<Collider2D*>(f->GetUserData().pointer)});
+            const b2AABB& box = f->GetAABB(0);  // holds the shape where it stands now
+            const float lx = box.lowerBound.x, ly = box.lowerBound.y, ux = box.upperBound.x, uy = box.upperBound.y;
+            // Wholly inside (the usual case), or touching it by the shapes' own test.
+            if (!(lx >= area->lo.x && ly >= area->lo.y && ux <= area->hi.x && uy <= area->hi.y)) {
+                if (!(lx - e->ux <= kBoxSlack && ly - e->uy <= kBoxSlack && e->lx - ux <= kBoxSlack && e->ly - uy <= kBoxSlack)) {
+                    return true;
+                }
+                b2Transform identity;
+                identity.SetIdentity();
+                if (!b2TestOverlap(&area->Box(), 0, f->GetShape(), 0, identity, body->GetTransform())) return true;
             }
+            physics->areaPairs_.push_back({area->collider, reinterpret_cast<Collider2D*>(collider)});
             return true;
         }
     };
@@ -1079,11 +1082,19 @@ void Collider2D::Sync() {
     }
 }
 
-bool Collider2D::GlidesAsBuilt() const {
-    const Rigidbody2D* rb = builtGlide_;
-    if (!rb || dirty_ || !isTrigger || staticBody_ || builtOn_ || !fixtures_.empty() || !enabled()) return false;
+bool Collider2D::StandsAsBuilt() const {
+    if (dirty_ || staticBody_ || !enabled()) return false;
     const GameObject& o = gameObject();
-    if (o.body2D() != rb || !rb->gliding_ || !rb->hasStarted() || builtLayer_ != o.layer() || !Shown(o)) return false;
+    const Rigidbody2D* rb = o.body2D();
+    if (!rb || !rb->hasStarted() || builtLayer_ != o.layer()) return false;
+    if (rb->gliding_) {
+        // On its gliding body, with no fixture left (SyncGlide's own test).
+        if (builtGlide_ != rb || !isTrigger || builtOn_ || !fixtures_.empty()) return false;
+    } else {
+        // On its Box2D body, with no gliding shape left.
+        if (!rb->body_ || builtOn_ != rb->body_ || builtGlide_ || !glideShapes_.empty()) return false;
+    }
+    if (!Shown(o)) return false;
     const Vector3 s3 = o.transform().lossyScale();
     return Vector2{s3.x, s3.y} == builtScale_;
 }

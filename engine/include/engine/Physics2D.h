@@ -293,8 +293,9 @@ private:
     std::vector<GlideShape> glideShapes_;
     void DropGlideShapes();
     void SyncGlide(Rigidbody2D& body);
-    /// Its gliding shapes stand as built on its gliding body, and Sync would change nothing.
-    bool GlidesAsBuilt() const;
+    /// Its shapes stand as built on its body (gliding, or as fixtures on Box2D's), and Sync
+    /// would change nothing.
+    bool StandsAsBuilt() const;
     Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
