@@ -142,6 +142,7 @@ void Physics2D::setGravity(Vector2 g) { world_->SetGravity(V(g)); }
 
 void Physics2D::Register(Collider2D* c) {
     c->physics_ = this;
+    if (serial_ >= 0xFFFFFFFFu) Renumber();
     c->serial_ = NextSerial();
     colliders_.push_back(c);
 }
@@ -157,7 +158,7 @@ void Physics2D::Unregister(Collider2D* c) {
     c->physics_ = nullptr;
     // Its overlaps end without callbacks: a shape that is removed has not left anything.
     const uint64_t id = c->serial_;
-    std::erase_if(overlaps_, [id](const Pair& p) { return p.a == id || p.b == id; });
+    std::erase_if(overlaps_, [id](const Pair& p) { return p.Has(id); });
 }
 
 void Physics2D::Register(Rigidbody2D* b) {
@@ -490,13 +491,23 @@ void Physics2D::CollectPairsBeforeStep() {
     solverFixtures_.clear();
 }
 
+Physics2D::Pair Physics2D::PairOf(Collider2D* a, Collider2D* b) {
+    if (a->serial_ > b->serial_) std::swap(a, b);
+    return {a->serial_ << 32 | b->serial_, a, b};
+}
+
+void Physics2D::Renumber() {
+    std::vector<Collider2D*> order = colliders_;
+    std::sort(order.begin(), order.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
+    serial_ = 0;
+    for (Collider2D* c : order) c->serial_ = NextSerial();
+    for (Pair& p : overlaps_) p = PairOf(p.ca, p.cb);  // the order of the list holds
+}
+
 void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
     out.clear();
     for (const AreaPair& p : areaPairs_) {
-        Collider2D* a = p.area;
-        Collider2D* b = p.other;
-        if (a->serial_ > b->serial_) std::swap(a, b);
-        out.push_back({a->serial_, b->serial_, a, b});
+        out.push_back(PairOf(p.area, p.other));
     }
     areaPairs_.clear();
     for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
@@ -504,8 +515,7 @@ void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
         auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
         auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
         if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
-        if (a->serial_ > b->serial_) std::swap(a, b);
-        out.push_back({a->serial_, b->serial_, a, b});
+        out.push_back(PairOf(a, b));
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

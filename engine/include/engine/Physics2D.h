@@ -88,12 +88,17 @@ private:
     // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister, and
     // nothing is destroyed while callbacks run.
     struct Pair {
-        uint64_t a, b;  // serials, a < b
+        uint64_t key;  // the serials, the smaller one (ca's) in the upper half: they stay below 2^32
         Collider2D* ca;
         Collider2D* cb;
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+        bool operator<(const Pair& o) const { return key < o.key; }
+        bool operator==(const Pair& o) const { return key == o.key; }
+        bool Has(uint64_t serial) const { return key >> 32 == serial || (key & 0xFFFFFFFFu) == serial; }
     };
+    /// The pair of two colliders, the one made first first.
+    static Pair PairOf(Collider2D* a, Collider2D* b);
+    /// Numbers the colliders 1, 2, ... again in the same order, when the serials run out of 32 bits.
+    void Renumber();
     void SyncBeforeStep();
     void SyncAfterStep();
     /// The pairs the engine finds itself, before the step: gliding shapes with everything, areas
