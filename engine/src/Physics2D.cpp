@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "TriggerDiff.h"
 
 // Box2D times every phase of every island of every step with gettimeofday for its b2Profile, which
 // the engine never reads; that alone was a seventh of a headless run. These definitions take the
@@ -69,7 +70,7 @@ namespace {
 b2Vec2 V(Vector2 v) { return {v.x, v.y}; }
 Vector2 V(b2Vec2 v) { return {v.x, v.y}; }
 
-enum class TriggerKind { Enter, Stay, Exit };
+using TriggerKind = trigger::Kind;
 
 unsigned HookOf(TriggerKind kind) {
     return kind == TriggerKind::Enter  ? Component::kTriggerEnter2D
@@ -97,6 +98,20 @@ bool Shown(const GameObject& o) {
     if (!o.activeSelf()) return false;
     const Transform* parent = o.transform().parent();
     return !parent || parent->gameObject().activeInHierarchy();
+}
+
+/// Zeroes the components of a velocity (Vector2 or b2Vec2) along the axes `constraints` freeze.
+template <class V>
+void ZeroFrozen(V& v, unsigned constraints) {
+    if (constraints & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
+    if (constraints & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
+}
+
+/// Puts a position back to `held` along the axes `constraints` freeze.
+template <class V>
+void HoldFrozen(V& p, Vector2 held, unsigned constraints) {
+    if (constraints & RigidbodyConstraints2D::FreezePositionX) p.x = held.x;
+    if (constraints & RigidbodyConstraints2D::FreezePositionY) p.y = held.y;
 }
 
 /// No turn at all: what ZAngleDeg reads as 0 without working it out.
@@ -539,17 +554,7 @@ void Physics2D::Dispatch() {
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };
-    size_t i = 0, j = 0;
-    while (i < before.size() || j < now.size()) {
-        if (j == now.size() || (i < before.size() && before[i] < now[j])) {
-            send(before[i++], TriggerKind::Exit);
-        } else if (i == before.size() || now[j] < before[i]) {
-            send(now[j++], TriggerKind::Enter);
-        } else {
-            send(now[j++], TriggerKind::Stay);
-            ++i;
-        }
-    }
+    trigger::Diff(before, now, send);
 }
 
 void Physics2D::Step(float dt) {
@@ -835,18 +840,24 @@ void Rigidbody2D::setConstraints(unsigned c) {
         // As b2Body::SetFixedRotation: a change of the flag sums the mass from the shapes again.
         if ((before ^ c) & RigidbodyConstraints2D::FreezeRotation) ResetGlideMass(false);
         frozenPosition_ = glidePosition_;
-        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
-        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        ZeroFrozenVelocity();
         return;
     }
     if (body_) {
         body_->SetFixedRotation((c & RigidbodyConstraints2D::FreezeRotation) != 0);
         const b2Vec2 p = body_->GetPosition();
         frozenPosition_ = {p.x, p.y};
+        ZeroFrozenVelocity();
+    }
+}
+
+void Rigidbody2D::ZeroFrozenVelocity() {
+    if (body_) {
         b2Vec2 v = body_->GetLinearVelocity();
-        if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
-        if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
+        ZeroFrozen(v, settings_.constraints);
         body_->SetLinearVelocity(v);
+    } else {
+        ZeroFrozen(glideVelocity_, settings_.constraints);
     }
 }
 
@@ -910,8 +921,7 @@ void Rigidbody2D::BeforeStep() {
         const unsigned c = settings_.constraints;
         if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
         frozenPosition_ = glidePosition_;
-        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
-        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        ZeroFrozenVelocity();
         return;
     }
     angleBeforeStep_ = body_->GetAngle();
@@ -919,10 +929,7 @@ void Rigidbody2D::BeforeStep() {
     if (!(c & RigidbodyConstraints2D::FreezePosition)) return;
     const b2Vec2 p = body_->GetPosition();
     frozenPosition_ = {p.x, p.y};
-    b2Vec2 v = body_->GetLinearVelocity();
-    if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
-    if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
-    body_->SetLinearVelocity(v);
+    ZeroFrozenVelocity();
 }
 
 void Rigidbody2D::AfterStep(long step) {
@@ -930,24 +937,18 @@ void Rigidbody2D::AfterStep(long step) {
     b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
     if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
         const b2Vec2 stepped = p;
-        if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
-        if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
+        HoldFrozen(p, frozenPosition_, c);
         // With the frozen velocity zeroed before the step, the body has usually not moved along
         // the frozen axis at all, and moving it back would cost a broad-phase update.
         if (p.x != stepped.x || p.y != stepped.y) body_->SetTransform(p, body_->GetAngle());
-        b2Vec2 v = body_->GetLinearVelocity();
-        if (c & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
-        if (c & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
-        body_->SetLinearVelocity(v);
+        ZeroFrozenVelocity();
     } else if (!body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
-        if (c & RigidbodyConstraints2D::FreezePositionX) p.x = frozenPosition_.x;
-        if (c & RigidbodyConstraints2D::FreezePositionY) p.y = frozenPosition_.y;
+        HoldFrozen(p, frozenPosition_, c);
         if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
             glidePosition_ = V(p);
             glideCentre_ = GlideCentreAt(glidePosition_);
         }
-        if (c & RigidbodyConstraints2D::FreezePositionX) glideVelocity_.x = 0;
-        if (c & RigidbodyConstraints2D::FreezePositionY) glideVelocity_.y = 0;
+        ZeroFrozenVelocity();
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).

@@ -65,7 +65,6 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    b2World& world() { return *world_; }
     Scene& scene() const { return *scene_; }
 
     // Engine side.
@@ -85,6 +84,10 @@ public:
     };
 
 private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    /// The Box2D world the bodies and fixtures of this scene are made in (world units).
+    b2World& world() { return *world_; }
     // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister, and
     // nothing is destroyed while callbacks run.
     struct Pair {
@@ -211,6 +214,8 @@ private:
         float linearDamping = 0.0f;
     } settings_;
     void ApplyMass();
+    /// Zeroes the velocity (gliding or on Box2D) along the axes its constraints freeze.
+    void ZeroFrozenVelocity();
     bool CanGlide() const;
     bool MakeSimulated();
     /// Every collider on the object is a circle about its origin: a turn moves none of its shapes.
