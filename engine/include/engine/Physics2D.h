@@ -103,6 +103,8 @@ private:
     /// Numbers the colliders 1, 2, ... again in the same order, when the serials run out of 32 bits.
     void Renumber();
     void SyncBeforeStep();
+    void SyncBodiesBeforeStep();
+    void SyncCollidersBeforeStep();
     void SyncAfterStep();
     /// The pairs the engine finds itself, before the step: gliding shapes with everything, areas
     /// with the shapes on dynamic bodies.
