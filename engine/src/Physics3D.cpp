@@ -5,11 +5,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "TriggerDiff.h"
 
 namespace engine {
 
 namespace {
-enum class Kind { Enter, Exit };
+using Kind = trigger::Kind;
 
 void SendTo(GameObject& receiver, Kind kind, Collider3D& other) {
     if (!(receiver.hooks() & Component::kTrigger3D)) return;
@@ -117,10 +118,16 @@ void Physics3D::Step(float dt) {
     current_.clear();
     // Each shape and its body are looked up once per step, then every pair is tested.
     live_.clear();
+    bool anyBody = false;
     for (Collider3D* c : colliders_) {
         if (!c->hasStarted() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-        live_.push_back({c, c->WorldShape(), c->attachedRigidbody() != nullptr});
+        const bool hasBody = c->attachedRigidbody() != nullptr;
+        anyBody = anyBody || hasBody;
+        live_.push_back({c, {}, hasBody});
     }
+    // A pair needs a body on one side: with none (no pick-up on the field) no shape is worked out.
+    if (!anyBody) live_.clear();
+    for (Live& l : live_) l.shape = l.collider->WorldShape();
     for (size_t i = 0; i < live_.size(); ++i) {
         const Live& a = live_[i];
         for (size_t j = i + 1; j < live_.size(); ++j) {
@@ -143,21 +150,13 @@ void Physics3D::Step(float dt) {
         Collider3D& cb = *p.cb;
         // A shape or object on its way out no longer meets anything (a pick-up taken by one figure
         // is not taken again by the other in the same step); it only leaves.
+        // A lasting pair sends nothing in 3D (there is no stay callback).
+        if (kind == Kind::Stay) return;
         if (kind != Kind::Exit && (ca.isDestroyed() || cb.isDestroyed())) return;
         SendTo(ca.gameObject(), kind, cb);
         SendTo(cb.gameObject(), kind, ca);
     };
-    size_t i = 0, j = 0;
-    while (i < before.size() || j < now.size()) {
-        if (j == now.size() || (i < before.size() && before[i] < now[j])) {
-            send(before[i++], Kind::Exit);
-        } else if (i == before.size() || now[j] < before[i]) {
-            send(now[j++], Kind::Enter);
-        } else {
-            ++i;
-            ++j;
-        }
-    }
+    trigger::Diff(before, now, send);
 }
 
 void Rigidbody3D::Awake() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
@@ -25,8 +26,7 @@ void Transform::setLocalRotation(Quaternion q) {
     PushToPhysics(false);
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vector3 Transform::ComposedPosition() const {
     const Vector3 scaled = localPosition_.Scaled(parent_->lossyScale());
     return parent_->position() + parent_->rotation() * scaled;
 }
@@ -45,10 +45,7 @@ void Transform::setPosition(Vector3 p) {
     setLocalPosition(local);
 }
 
-Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
-}
+Quaternion Transform::ComposedRotation() const { return parent_->rotation() * localRotation_; }
 
 void Transform::setRotation(Quaternion q) {
     if (!parent_) {
@@ -60,7 +57,7 @@ void Transform::setRotation(Quaternion q) {
     setLocalRotation(inv * q);
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::ComposedScale() const {
     Vector3 s = localScale_;
     for (const Transform* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale_);
     return s;
@@ -88,9 +85,7 @@ void Transform::SetPoseFromPhysics(Vector2 position, float angleDeg) {
     Vector3 world = this->position();
     world.x = position.x;
     world.y = position.y;
-    Vector3 e = eulerAngles();  // keep the turns about x and y, replace the one about z
-    e.z = angleDeg;
-    const Quaternion worldRotation = Quaternion::Euler(e);
+    const Quaternion worldRotation = TurnedAboutZ(rotation(), angleDeg);
     if (!parent_) {
         localPosition_ = world;
         localRotation_ = worldRotation;
@@ -104,12 +99,18 @@ void Transform::SetPoseFromPhysics(Vector2 position, float angleDeg) {
     localRotation_ = inv * worldRotation;
 }
 
-void Transform::SetPositionFromPhysics(Vector2 position) {
-    if (!parent_) {
-        localPosition_.x = position.x;
-        localPosition_.y = position.y;
-        return;
+Quaternion Transform::TurnedAboutZ(Quaternion from, float angleDeg) {
+    const TurnMemo& m = turnMemo_;
+    if (m.known && std::memcmp(&m.from, &from, sizeof from) == 0 && std::memcmp(&m.angleDeg, &angleDeg, sizeof angleDeg) == 0) {
+        return m.to;
     }
+    Vector3 e = from.eulerAngles();  // keep the turns about x and y, replace the one about z
+    e.z = angleDeg;
+    turnMemo_ = {from, angleDeg, Quaternion::Euler(e), true};
+    return turnMemo_.to;
+}
+
+void Transform::SetPositionUnderParentFromPhysics(Vector2 position) {
     Vector3 world = this->position();
     world.x = position.x;
     world.y = position.y;
@@ -122,12 +123,6 @@ void Transform::SetPositionFromPhysics(Vector2 position) {
 
 void Transform::PushToPhysics(bool moved) {
     if (Rigidbody2D* body = owner_->body2D(); body && body->simulated()) body->SyncFromTransform(moved);
-}
-
-void Transform::SetStepLag(Vector3 position, float turnDeg, long step) {
-    lagPosition_ = position;
-    lagTurn_ = turnDeg;
-    lagStep_ = step;
 }
 
 Transform::Pose Transform::drawnPose() const {

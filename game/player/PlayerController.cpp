@@ -1,5 +1,7 @@
 #include "player/PlayerController.h"
 
+#include <cstring>
+
 #include "core/GameController.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -29,15 +31,15 @@ void PlayerController::FixedUpdate() {
     Swipe* swipe = SwipeControll.get();
     if (!swipe) return;
     // 2. Both figures get the same command.
-    MoveFigure(*angel);
-    MoveFigure(*demon);
+    MoveFigure(*angel, _leans[0]);
+    MoveFigure(*demon, _leans[1]);
     // 3. One jump per step, whatever the run state.
     if (swipe->IsMove()) _gameController->OnPlayerJump();
     // 4. The swipe's edges are used up for this step.
     swipe->AllDone();
 }
 
-void PlayerController::MoveFigure(engine::GameObject& figure) {
+void PlayerController::MoveFigure(engine::GameObject& figure, Lean& lean) {
     // 1. Only a figure with a body moves.
     Rigidbody2D* body = figure.GetComponent<Rigidbody2D>();
     if (!body) return;
@@ -64,10 +66,16 @@ void PlayerController::MoveFigure(engine::GameObject& figure) {
         body->setVelocity({0, 0});
         body->setPosition({Boundary.xMin, body->position().y});
     }
-    // 7. Lean with the horizontal motion.
-    engine::Vector3 e = figure.transform().eulerAngles();
-    e.z = -2.0f * body->velocity().x;
-    figure.transform().setEulerAngles(e);
+    // 7. Lean with the horizontal motion (worked out again only when its inputs changed, to the bit).
+    const engine::Quaternion from = figure.transform().rotation();
+    const float velocityX = body->velocity().x;
+    if (!lean.known || std::memcmp(&lean.from, &from, sizeof from) != 0 ||
+        std::memcmp(&lean.velocityX, &velocityX, sizeof velocityX) != 0) {
+        engine::Vector3 e = from.eulerAngles();
+        e.z = -2.0f * velocityX;
+        lean = {from, velocityX, engine::Quaternion::Euler(e), true};
+    }
+    figure.transform().setRotation(lean.to);
 }
 
 }  // namespace twinfall

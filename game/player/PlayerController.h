@@ -32,7 +32,16 @@ public:
     engine::Ref<GameController> _gameController;
 
 private:
-    void MoveFigure(engine::GameObject& figure);
+    /// The lean last worked out for a figure: the rotation it started from, the horizontal
+    /// velocity and the rotation it came to (a figure at rest asks for the same every step).
+    struct Lean {
+        engine::Quaternion from;
+        float velocityX = 0.0f;
+        engine::Quaternion to;
+        bool known = false;
+    };
+    void MoveFigure(engine::GameObject& figure, Lean& lean);
+    Lean _leans[2];
     engine::Ref<engine::GameObject> _angel;
     engine::Ref<engine::GameObject> _demon;
 };

@@ -415,6 +415,7 @@ void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std:
         {"Wedge", {1.9f, 6.3f, 0}, {-0.9f, -6.6f}},
         {"Ball", {-0.2f, 7.9f, 0}, {0.05f, -8.4f}},
         {"Fast", {0.6f, 30.0f, 0}, {0.0f, -140.0f}},  // over the largest move of a step
+        {"Turned", {-0.9f, 9.2f, 0}, {0.12f, -6.1f}},  // a wedge set at a slant, its centre off its origin
     };
     for (const Kind& k : kinds) {
         GameObject& o = s.CreateObject(set + k.name);
@@ -431,6 +432,9 @@ void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std:
             c.offset = {0.33f, -0.21f};
         } else if (name == "Wedge") {
             o.AddComponent<PolygonCollider2D>().points = {{-0.5f, -0.4f}, {0.6f, -0.3f}, {0.1f, 0.7f}};
+        } else if (name == "Turned") {
+            o.transform().setEulerAngles({0, 0, 37.0f});
+            o.AddComponent<PolygonCollider2D>().points = {{0.1f, -0.4f}, {0.9f, -0.2f}, {0.4f, 0.6f}};
         } else if (name == "Ball") {
             o.AddComponent<CircleCollider2D>().radius = 0.35f;
         } else {
@@ -460,7 +464,7 @@ void MakeBlockSet(Scene& s, const std::string& set, int layer, bool solved, std:
     other.AddComponent<CircleCollider2D>().radius = 0.4f;
 }
 
-const char* const kSetParts[] = {"Box", "Offset", "Wedge", "Ball", "Fast", "Figure", "Other"};
+const char* const kSetParts[] = {"Box", "Offset", "Wedge", "Ball", "Fast", "Turned", "Figure", "Other"};
 
 }  // namespace
 
@@ -509,6 +513,7 @@ TEST_F(PhysicsTest, GlidingBodiesMoveAndMeetExactlyAsBox2DSolvesThem) {
     EXPECT_GT(Count(glided, "GBall enter:GWedge") + Count(glided, "GBox enter:GOffset") +
                   Count(glided, "GWedge enter:GOffset") + Count(glided, "GBox enter:GWedge"),
               0);
+    EXPECT_GT(Count(glided, "GTurned enter:Area"), 0);
     EXPECT_GT(leaned, 1.0f);
     EXPECT_EQ(runner.Find("GFigure")->GetComponent<Rigidbody2D>()->velocity().x, 0.0f) << "frozen";
 }
@@ -571,7 +576,7 @@ TEST_F(PhysicsTest, ABoxCreepingOverAnAreasEdgeMeetsAndLeavesItAtTheStepsBox2DFi
     EXPECT_EQ(Count(glided, "GFarLeaving exit:FarArea"), 1);
 }
 
-TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItStands) {
+TEST_F(PhysicsTest, AGlidingBodyThatMustSpinOrCollideIsHandedToBox2DWhereItStandsAndOneTurnedGlidesOn) {
     struct Ask {
         const char* what;
         std::function<void(Rigidbody2D&)> ask;
@@ -584,7 +589,7 @@ TEST_F(PhysicsTest, AGlidingBodyThatMustSpinTurnOrCollideIsHandedToBox2DWhereItS
         {"gravity", [](Rigidbody2D& b) { b.setGravityScale(1); }, true, 4.0f},
         {"mass", [](Rigidbody2D& b) { b.setMass(2); b.AddForce({2, 0}); }, true, 2.0f * 0.02f / 2.0f},
         {"spin", [](Rigidbody2D& b) { b.setAngularVelocity(90); }, false, 0.0f},
-        {"turn", [](Rigidbody2D& b) { b.transform().setEulerAngles({0, 0, 30}); }, false, 0.0f},
+        {"turn", [](Rigidbody2D& b) { b.transform().setEulerAngles({0, 0, 30}); }, true, 0.0f},
         {"solid", [](Rigidbody2D& b) { b.GetComponent<BoxCollider2D>()->isTrigger = false; }, false, 0.0f},
         {"kinematic", [](Rigidbody2D& b) { b.setBodyType(BodyType2D::Kinematic); }, false, 0.0f},
     };

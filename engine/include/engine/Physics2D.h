@@ -9,9 +9,8 @@
 // but gravity and the forces it is given, so the engine moves it as Box2D would, step for step to
 // the last bit, and tests its shapes against the rest itself. The blocks and figures of a field
 // then cost a few multiplications each instead of a place in Box2D's solver and broad phase. A
-// gliding body is turned only when all its shapes are circles about its origin (for which a turn
-// changes nothing); asking it to spin, to turn otherwise or to collide solidly hands it to Box2D
-// from then on.
+// gliding body keeps the turn it is given (a turned block stays turned, as a body that does not
+// spin does on Box2D); asking it to spin or to collide solidly hands it to Box2D from then on.
 
 #include <array>
 #include <cstdint>
@@ -66,7 +65,6 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    b2World& world() { return *world_; }
     Scene& scene() const { return *scene_; }
 
     // Engine side.
@@ -86,21 +84,34 @@ public:
     };
 
 private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    /// The Box2D world the bodies and fixtures of this scene are made in (world units).
+    b2World& world() { return *world_; }
     // Raw pointers are safe here: a collider that goes away drops its pairs in Unregister, and
     // nothing is destroyed while callbacks run.
     struct Pair {
-        uint64_t a, b;  // serials, a < b
+        uint64_t key;  // the serials, the smaller one (ca's) in the upper half: they stay below 2^32
         Collider2D* ca;
         Collider2D* cb;
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+        bool operator<(const Pair& o) const { return key < o.key; }
+        bool operator==(const Pair& o) const { return key == o.key; }
+        bool Has(uint64_t serial) const { return key >> 32 == serial || (key & 0xFFFFFFFFu) == serial; }
     };
+    /// The pair of two colliders, the one made first first.
+    static Pair PairOf(Collider2D* a, Collider2D* b);
+    /// Numbers the colliders 1, 2, ... again in the same order, when the serials run out of 32 bits.
+    void Renumber();
     void SyncBeforeStep();
+    void SyncBodiesBeforeStep();
+    void SyncCollidersBeforeStep();
     void SyncAfterStep();
     /// The pairs the engine finds itself, before the step: gliding shapes with everything, areas
     /// with the shapes on dynamic bodies.
     void CollectPairsBeforeStep();
     void AddArea(Collider2D& area);
+    /// This step's areas against the shapes on Box2D bodies, through Box2D's broad phase.
+    void MeetSolverShapes();
     void Glide(float dt);
     void CollectOverlaps(std::vector<Pair>& out);
     void Dispatch();
@@ -185,7 +196,8 @@ public:
     void DestroyBody();
     void Awake() override;
     void OnDestroy() override;
-    void AfterStep();
+    /// Writes the step's pose back to the object; `step` is Time::fixedStepCount().
+    void AfterStep(long step);
     void BeforeStep();
     /// Moves the body to the object's world position and turn about z; `moved`: the position
     /// changed, a jump that is drawn at once.
@@ -204,12 +216,19 @@ private:
         float linearDamping = 0.0f;
     } settings_;
     void ApplyMass();
+    /// Zeroes the velocity (gliding or on Box2D) along the axes its constraints freeze.
+    void ZeroFrozenVelocity();
     bool CanGlide() const;
     bool MakeSimulated();
     /// Every collider on the object is a circle about its origin: a turn moves none of its shapes.
     bool RoundOnly() const;
     /// Mass and centre from the gliding shapes of its colliders, as Box2D sums a body's fixtures.
     void ResetGlideMass(bool withSetMass = true);
+    /// Turns the gliding body to `radians` about z, keeping the turn as Box2D keeps a body's.
+    void SetGlideAngle(float radians);
+    /// The centre of mass with the origin at `p` (world units), and the origin with the centre at `c`.
+    Vector2 GlideCentreAt(Vector2 p) const;
+    Vector2 GlideOriginFrom(Vector2 c) const;
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     bool gliding_ = false;
@@ -223,6 +242,10 @@ private:
     Vector2 glideVelocity_{};
     Vector2 glideForce_{};  // summed until the next step
     float glideAngle_ = 0.0f;  // radians
+    // Turned by glideAngle_ (a turn that moves its shapes), by this sine and cosine.
+    bool glideTurned_ = false;
+    float glideSin_ = 0.0f;
+    float glideCos_ = 1.0f;
     float glideMass_ = 0.0f;
     float glideInvMass_ = 0.0f;
     std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
@@ -282,6 +305,9 @@ private:
     std::vector<GlideShape> glideShapes_;
     void DropGlideShapes();
     void SyncGlide(Rigidbody2D& body);
+    /// Its shapes stand as built on its body (gliding, or as fixtures on Box2D's), and Sync
+    /// would change nothing.
+    bool StandsAsBuilt() const;
     Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;

@@ -37,14 +37,14 @@ public:
     void setLocalEulerAngles(Vector3 deg) { setLocalRotation(Quaternion::Euler(deg)); }
 
     /// World-space values, composed through the parents.
-    Vector3 position() const;
+    Vector3 position() const { return parent_ ? ComposedPosition() : localPosition_; }
     void setPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return parent_ ? ComposedRotation() : localRotation_; }
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 deg) { setRotation(Quaternion::Euler(deg)); }
     /// Product of the local scales up to the root (rotation of parents ignored).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return parent_ ? ComposedScale() : localScale_; }
 
     /// Turns the object by Euler angles in degrees about its own axes.
     void Rotate(Vector3 eulerDeg);
@@ -73,19 +73,44 @@ public:
     /// Engine-internal, after a physics step moved the object's body: its world pose after the step
     /// before minus its pose now (units, degrees about z). Drawn back by that much times the part of
     /// the next step not yet run, until the next step. `step` is Time::fixedStepCount().
-    void SetStepLag(Vector3 position, float turnDeg, long step);
+    void SetStepLag(Vector3 position, float turnDeg, long step) {
+        lagPosition_ = position;
+        lagTurn_ = turnDeg;
+        lagStep_ = step;
+    }
     /// Engine-internal: drawn where it is from now on (until a step sets a lag again).
     void ClearStepLag() { lagStep_ = -1; }
 
     /// Engine-internal: sets the world pose without pushing it back into physics.
     void SetPoseFromPhysics(Vector2 position, float angleDeg);
     /// Engine-internal: the same for the position only, the turn left as it is.
-    void SetPositionFromPhysics(Vector2 position);
+    void SetPositionFromPhysics(Vector2 position) {
+        if (parent_) {
+            SetPositionUnderParentFromPhysics(position);
+            return;
+        }
+        localPosition_.x = position.x;
+        localPosition_.y = position.y;
+    }
 
 private:
     friend class Scene;
     /// `moved`: the position changed (a jump), not only the turn.
     void PushToPhysics(bool moved);
+    Vector3 ComposedPosition() const;
+    Quaternion ComposedRotation() const;
+    Vector3 ComposedScale() const;
+    void SetPositionUnderParentFromPhysics(Vector2 position);
+    /// The world rotation `from` with its turn about z replaced by `angleDeg` (through Euler
+    /// angles), remembered for the next call with the same bits: a body put back every step (a
+    /// figure held at its side) asks for the same turn each time.
+    Quaternion TurnedAboutZ(Quaternion from, float angleDeg);
+    struct TurnMemo {
+        Quaternion from;
+        float angleDeg = 0.0f;
+        Quaternion to;
+        bool known = false;
+    } turnMemo_;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
