@@ -151,11 +151,85 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth) {
 
 float Fraction(float v) { return v - std::floor(v); }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TWINFALL_AVX2_BLEND 1
+#include <immintrin.h>
+/// The processor runs AVX2: the blending loops take eight pixels at a time instead of four.
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+/// BlendRow's arithmetic on eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* row, int width, uint32_t keep, uint32_t redBlue,
+                                                  uint32_t green) {
+    const auto k = static_cast<short>(keep);
+    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+               b = static_cast<short>(redBlue & 0xFF);
+    const __m256i keep16 = _mm256_set_epi16(0, k, k, k, 0, k, k, k, 0, k, k, k, 0, k, k, k);
+    const __m256i add16 = _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
+    const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i px = _mm256_loadu_si256(at);
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), keep16);
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), keep16);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(_mm256_add_epi16(lo, add16), _mm256_add_epi16(hi, add16)));
+    }
+    return x;
+}
+
+/// Source channels times their weight plus the picture's times what is kept, each over 256.
+__attribute__((target("avx2"))) __m256i BlendChannelsAvx2(__m256i sc, __m256i dc, __m256i a) {
+    const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i opaque = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i weight = _mm256_or_si256(_mm256_and_si256(a, colour), opaque);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sc, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(dc, keep), 8));
+}
+
+/// BlendPixels' arithmetic on eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32_t* to, int width) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero), solid = _mm256_cmpeq_epi32(alpha, full);
+        const int clearMask = _mm256_movemask_epi8(clear), solidMask = _mm256_movemask_epi8(solid);
+        if (clearMask == -1) continue;
+        auto* at = reinterpret_cast<__m256i*>(to + x);
+        if (solidMask == -1) {
+            _mm256_storeu_si256(at, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i twice = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i lo = BlendChannelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                             _mm256_unpacklo_epi32(twice, twice));
+        const __m256i hi = BlendChannelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                             _mm256_unpackhi_epi32(twice, twice));
+        const __m256i mixed = _mm256_packus_epi16(lo, hi);
+        const __m256i kept = _mm256_and_si256(clear, d), copied = _mm256_and_si256(solid, s);
+        const __m256i blended = _mm256_andnot_si256(_mm256_or_si256(clear, solid), mixed);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_or_si256(kept, copied), blended));
+    }
+    return x;
+}
+#endif
+
 /// `width` pixels of XRGB blended towards a premultiplied colour: each channel times `keep` / 255
 /// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
 /// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
 void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
     int x = 0;
+#if defined(TWINFALL_AVX2_BLEND)
+    if (HasAvx2()) x = BlendRowAvx2(row, width, keep, redBlue, green);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
     const auto k = static_cast<short>(keep);
@@ -192,6 +266,9 @@ void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_
 /// (source x alpha) / 256 + (picture x (255 - alpha)) / 256, each part rounded down.
 void BlendPixels(const uint32_t* from, uint32_t* to, int width) {
     int x = 0;
+#if defined(TWINFALL_AVX2_BLEND)
+    if (HasAvx2()) x = BlendPixelsAvx2(from, to, width);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits.
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
