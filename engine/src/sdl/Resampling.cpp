@@ -113,6 +113,15 @@ bool FrameDrawer::Resample(Made& made, const PixelPoint& origin, const PixelPoin
         const int x1 = std::clamp(static_cast<int>(std::ceil(std::clamp(to, 0.0f, width))), x0, w);
         std::fill(out, out + x0, 0u);
         std::fill(out + x1, out + w, 0u);
+        if (dv == 0.0f && texels.ready) {
+            // An unturned disc (a glow) reads one texture row across the whole run, as is.
+            const int tv = std::clamp(static_cast<int>(v0), 0, made.height - 1);
+            const uint32_t* from = texels.argb->data() + static_cast<ptrdiff_t>(tv) * made.width;
+            for (int x = x0; x < x1; ++x) {
+                out[x] = from[std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1)];
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             // Clamped: the ends of the run may round a hair outside the texture.
             const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1);
