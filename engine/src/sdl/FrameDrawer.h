@@ -156,6 +156,10 @@ private:
     static const uint32_t* Row(const Made& made, const std::vector<uint32_t>& argb, int y);
     /// Every pixel of `made`, row by row.
     static std::vector<uint32_t> PixelsOf(const Made& made);
+    /// Writes the triangle a, b, c of the opaque texture `made` into the direct target, untinted,
+    /// exactly as SDL's software renderer draws it from its own copy: so a shape it cannot copy
+    /// pixel for pixel (a wall turned half round) needs no such copy.
+    void DirectTriangle(const Made& made, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     /// Writes the `source` pixels of `made` (as `argb`, perhaps tinted) with their top-left corner
     /// at `x`, `y` into the direct target, its clear parts and what falls outside skipped: copied
     /// when `opaque`, else blended.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "PolygonTriangulator.h"
 
@@ -208,13 +209,26 @@ void FrameDrawer::DrawPiece(const TexturedShape& shape, int i, int j, const std:
         CopyRows(shape, i, j, piece);
         return;
     }
+    const auto vertexOf = [&](const Vector2& p) {
+        float u = 0, v = 0;
+        uvOf(p, &u, &v);
+        const PixelPoint at = map(p);
+        return SDL_Vertex{{at.x, at.y}, ToSdl(shape.paint.At(p.y)), {u, v}};
+    };
+    const SDL_Color white{255, 255, 255, 255};
+    const Made& made = *shape.texture;
+    if (direct_ && made.opaque && shape.OneColour() && std::memcmp(&shape.flat, &white, sizeof white) == 0) {
+        // Written as the renderer would draw the fan of triangles, without the renderer's copy.
+        const SDL_Vertex first = vertexOf(piece[0]);
+        for (size_t k = 1; k + 1 < piece.size(); ++k) DirectTriangle(made, first, vertexOf(piece[k]), vertexOf(piece[k + 1]));
+        return;
+    }
     // The renderer's copy of the texture is made only for a piece that is not copied pixel for
     // pixel: a wall drawn in whole-pixel copies never needs one, and it would double its bytes.
     batch_->Use(Sdl(*shape.texture));
     const auto vertex = [&](const Vector2& p) {
-        float u = 0, v = 0;
-        uvOf(p, &u, &v);
-        return batch_->Vertex(map(p), ToSdl(shape.paint.At(p.y)), u, v);
+        const SDL_Vertex at = vertexOf(p);
+        return batch_->Vertex({at.position.x, at.position.y}, at.color, at.tex_coord.x, at.tex_coord.y);
     };
     const int first = vertex(piece[0]);
     for (size_t k = 1; k < piece.size(); ++k) vertex(piece[k]);
