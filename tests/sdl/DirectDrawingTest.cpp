@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "art/Art.h"
 #include "autopilot/Autopilot.h"
+#include "core/GameController.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
@@ -53,6 +54,49 @@ TEST(DirectDrawingTest, TheMenuAndARunLookTheSameDrawnDirectlyAndThroughSdl) {
     for (int second = 1; second <= 8; ++second) {
         frames(60);
         EXPECT_EQ(Differences(direct, throughSdl), 0) << second << " s into the run";
+    }
+}
+
+// Walls and slopes the copies cannot serve pixel for pixel (turned half round, mirrored, upside
+// down) are written as the renderer's own triangles would draw them, at 1080 x 1920 where the
+// earth is painted at the size it is drawn, whole or cut by the edge of the picture.
+TEST(DirectDrawingTest, TurnedAndMirroredWallsLookTheSameDrawnDirectlyAndThroughSdl) {
+    engine::Log::SetConsole(false);
+    engine::HeadlessRunner runner;
+    twinfall::RegisterArt(runner.services());
+    twinfall::RegisterScenes(runner.engine());
+    runner.Load(SceneName::GameScene);
+    runner.Seconds(1.0);  // before the first level: the field is the test's to fill
+    engine::Scene& scene = runner.scene();
+    auto* gc = scene.FindObjectOfType<twinfall::GameController>();
+    ASSERT_NE(gc, nullptr);
+    struct Case {
+        const char* what;
+        float degrees;
+        engine::Vector3 scale;
+    };
+    const Case cases[] = {{"turned half round", 180.0f, {1, 1, 1}},
+                          {"mirrored", 0.0f, {-1, 1, 1}},
+                          {"upside down", 0.0f, {1, -1, 1}},
+                          {"slightly turned", 7.0f, {1, 1, 1}}};
+    const engine::Ref<engine::GameObject> kinds[] = {gc->TriangleObject, gc->PlatformGrass};
+    for (const Case& c : cases) {
+        for (int k = 0; k < 2; ++k) {
+            // One in the open, one cut by the left edge of the picture.
+            const engine::Vector3 at{k == 0 ? 5.0f : 0.3f, 4.0f + 6.0f * static_cast<float>(k), -1.0f};
+            engine::GameObject& wall = scene.Instantiate(*kinds[k], at, engine::Quaternion::Euler({0, 0, c.degrees}));
+            wall.transform().setLocalScale(c.scale);
+        }
+        runner.Frame();
+        engine::SdlOffscreen direct(1080, 1920);
+        engine::SdlOffscreen throughSdl(1080, 1920);
+        ASSERT_TRUE(direct.ok() && throughSdl.ok()) << direct.error();
+        throughSdl.renderSystem().SetTargetSurface(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            direct.Draw(runner.scene());
+            throughSdl.Draw(runner.scene());
+        }
+        EXPECT_EQ(Differences(direct, throughSdl), 0) << c.what;
     }
 }
 

@@ -1,0 +1,178 @@
+#include "PixelBlending.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TWINFALL_AVX2_BLEND 1
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+#if defined(TWINFALL_AVX2_BLEND)
+/// The processor runs AVX2: the blending loops take eight pixels at a time instead of four.
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+/// BlendRow's arithmetic on eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* row, int width, uint32_t keep, uint32_t redBlue,
+                                                  uint32_t green) {
+    const auto k = static_cast<short>(keep);
+    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+               b = static_cast<short>(redBlue & 0xFF);
+    const __m256i keep16 = _mm256_set_epi16(0, k, k, k, 0, k, k, k, 0, k, k, k, 0, k, k, k);
+    const __m256i add16 = _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
+    const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i px = _mm256_loadu_si256(at);
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), keep16);
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), keep16);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(_mm256_add_epi16(lo, add16), _mm256_add_epi16(hi, add16)));
+    }
+    return x;
+}
+
+/// Source channels times their weight plus the picture's times what is kept, each over 256.
+__attribute__((target("avx2"))) __m256i BlendChannelsAvx2(__m256i sc, __m256i dc, __m256i a) {
+    const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i opaque = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i weight = _mm256_or_si256(_mm256_and_si256(a, colour), opaque);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sc, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(dc, keep), 8));
+}
+
+/// BlendPixels' arithmetic on eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32_t* to, int width) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero), solid = _mm256_cmpeq_epi32(alpha, full);
+        const int clearMask = _mm256_movemask_epi8(clear), solidMask = _mm256_movemask_epi8(solid);
+        if (clearMask == -1) continue;
+        auto* at = reinterpret_cast<__m256i*>(to + x);
+        if (solidMask == -1) {
+            _mm256_storeu_si256(at, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i twice = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i lo = BlendChannelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                             _mm256_unpacklo_epi32(twice, twice));
+        const __m256i hi = BlendChannelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                             _mm256_unpackhi_epi32(twice, twice));
+        const __m256i mixed = _mm256_packus_epi16(lo, hi);
+        const __m256i kept = _mm256_and_si256(clear, d), copied = _mm256_and_si256(solid, s);
+        const __m256i blended = _mm256_andnot_si256(_mm256_or_si256(clear, solid), mixed);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_or_si256(kept, copied), blended));
+    }
+    return x;
+}
+#endif
+}  // namespace
+
+void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
+    int x = 0;
+#if defined(TWINFALL_AVX2_BLEND)
+    if (HasAvx2()) x = BlendRowAvx2(row, width, keep, redBlue, green);
+#endif
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
+    const auto k = static_cast<short>(keep);
+    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+               b = static_cast<short>(redBlue & 0xFF);
+    const __m128i keep16 = _mm_set_epi16(0, k, k, k, 0, k, k, k);
+    const __m128i add16 = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+    const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto channels = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, keep16);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, add16);
+    };
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i px = _mm_loadu_si128(at);
+        const __m128i lo = channels(_mm_unpacklo_epi8(px, zero));
+        const __m128i hi = channels(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t d = row[x];
+        uint32_t rb = (d & 0x00FF00FFu) * keep;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((d >> 8) & 0xFFu) * keep;
+        g = (g + 1 + (g >> 8)) >> 8;
+        row[x] = (rb + redBlue) | ((g + green) << 8);
+    }
+}
+
+void BlendPixels(const uint32_t* from, uint32_t* to, int width) {
+    int x = 0;
+#if defined(TWINFALL_AVX2_BLEND)
+    if (HasAvx2()) x = BlendPixelsAvx2(from, to, width);
+#endif
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i max16 = _mm_set1_epi16(255);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, full);
+        const int clearMask = _mm_movemask_epi8(clear), solidMask = _mm_movemask_epi8(solid);
+        if (clearMask == 0xFFFF) continue;
+        auto* at = reinterpret_cast<__m128i*>(to + x);
+        if (solidMask == 0xFFFF) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i twice = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const auto blend = [&](__m128i sc, __m128i dc, __m128i a) {
+            const __m128i weight = _mm_or_si128(_mm_and_si128(a, colour), opaque);
+            const __m128i keep = _mm_sub_epi16(max16, a);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sc, weight), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(dc, keep), 8));
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(twice, twice));
+        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(twice, twice));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i kept = _mm_and_si128(clear, d), copied = _mm_and_si128(solid, s);
+        const __m128i blended = _mm_andnot_si128(_mm_or_si128(clear, solid), mixed);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(kept, copied), blended));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t s = from[x];
+        const uint32_t alpha = s >> 24;
+        if (alpha == 0) continue;
+        if (alpha == 255) {
+            to[x] = s;
+            continue;
+        }
+        const uint32_t d = to[x], keep = 255 - alpha;
+        const auto channel = [&](int shift, uint32_t weight) {
+            const uint32_t c = ((((s >> shift) & 0xFFu) * weight) >> 8) + ((((d >> shift) & 0xFFu) * keep) >> 8);
+            return std::min(c, 255u) << shift;
+        };
+        to[x] = channel(0, alpha) | channel(8, alpha) | channel(16, alpha) | channel(24, 255);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The arithmetic of SDL's blended fill and blended copy onto 32-bit XRGB pixels, for writing
+// into the software renderer's picture directly: the same pixels SDL makes, several pixels at a
+// time (SSE2 four, AVX2 eight, chosen when the game runs).
+
+#include <cstdint>
+
+namespace engine {
+
+/// `width` pixels of XRGB blended towards a premultiplied colour: each channel times `keep` / 255
+/// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
+/// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
+void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green);
+
+/// `width` ARGB pixels blended over XRGB ones as SDL's blit does it on this processor: clear
+/// pixels leave the picture, opaque ones replace it, and each channel of the others becomes
+/// (source x alpha) / 256 + (picture x (255 - alpha)) / 256, each part rounded down.
+void BlendPixels(const uint32_t* from, uint32_t* to, int width);
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Owners of SDL's textures and surfaces: each is given back exactly once, when its owner goes.
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+namespace engine {
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+/// A texture of the renderer, destroyed with its owner (which must go before the renderer).
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// What the drawing keeps of a texture once it is made: its pixels, the renderer's copy when a
+// path needs one, and for the software renderer the parts that are not clear, its tints and its
+// copies stretched to other heights. Entries are move-only: each owns its renderer's textures.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <future>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ProceduralTextures.h"
+#include "SdlHandles.h"
+#include "engine/TextureLibrary.h"
+
+namespace engine {
+
+/// A rectangle of pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+/// A copy of a made texture with a colour multiplied in (no pixels until it is made; the
+/// renderer's copy only when a path needs it).
+struct Tint {
+    uint32_t color = 0;
+    TexturePtr texture;
+    uint64_t lastFrame = 0;
+    /// The tinted pixels.
+    std::vector<uint32_t> argb;
+};
+
+/// A texture made for drawing: the pixels and, once a path needs it, the renderer's copy
+/// (at once unless pixels go into the picture directly).
+struct Made {
+    TexturePtr texture;
+    /// The pixels were made, and the renderer took them if it was asked to.
+    bool ready = false;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    /// Rectangles holding every pixel that is not clear (software renderer only).
+    std::vector<PixelRect> solid;
+    /// Tints asked for lately, a few of them made (software renderer only).
+    std::vector<Tint> tints;
+    /// The frame it was last asked for in.
+    uint64_t lastUsed = 0;
+    /// Painted ahead for the picture's size: kept even when unused.
+    bool ahead = false;
+    /// Every pixel is opaque (software renderer only): copied, it needs no blending.
+    bool opaque = false;
+    /// No pixel is clear (software renderer only): its solid part is the whole texture.
+    bool filled = false;
+    /// Software renderer: copies of these pixels stretched to other heights, as drawn.
+    std::vector<Made> stretched;
+    /// A stretched copy drawn into the picture directly keeps no pixels of its own: its row y
+    /// is row rows[y] of rowsOf's.
+    const Made* rowsOf = nullptr;
+    std::vector<int> rows;
+};
+
+/// Which made texture: its name, the width it was painted at (0: its only size), and whether it
+/// is cut to a disc.
+struct MadeKey {
+    std::string name;
+    int width = 0;
+    bool disc = false;
+};
+struct MadeKeyView {
+    std::string_view name;
+    int width = 0;
+    bool disc = false;
+};
+/// Orders keys and looks them up by a view, without building a key.
+struct MadeLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.width != b.width) return a.width < b.width;
+        if (a.disc != b.disc) return a.disc < b.disc;
+        return std::string_view(a.name) < std::string_view(b.name);
+    }
+};
+
+/// A texture being painted ahead.
+struct AheadPainting {
+    std::string name;
+    int width = 0;
+    /// Painted a few rows a frame on this thread (no threads).
+    TexturePainting painting;
+    /// Painted on a second thread.
+    std::future<TextureImage> done;
+    /// Finishes the painting now, waiting for the second thread or painting the rows left.
+    TextureImage Finish() {
+        if (done.valid()) return done.get();
+        painting.Continue(1 << 30);
+        return painting.Take();
+    }
+};
+
+/// A static ARGB texture of `argb`, blended, scaled smoothly or to the nearest pixel.
+TexturePtr Upload(SDL_Renderer* renderer, int width, int height, const uint32_t* argb, bool smooth);
+TexturePtr Upload(SDL_Renderer* renderer, const Pixels& p, bool smooth);
+
+}  // namespace engine
