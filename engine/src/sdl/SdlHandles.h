@@ -1,5 +1,5 @@
 #pragma once
-// Owners of SDL's textures and surfaces: each is given back exactly once, when its owner goes.
+// Owners of SDL's textures: each is given back exactly once, when its owner goes.
 
 #include <SDL2/SDL.h>
 
@@ -13,9 +13,7 @@ struct TextureDeleter {
 /// A texture of the renderer, destroyed with its owner (which must go before the renderer).
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+// A surface's owner, `SurfacePtr`, is declared with the text renderer that hands them out
+// (engine/TextRenderer.h).
 
 }  // namespace engine
