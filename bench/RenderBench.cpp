@@ -21,10 +21,10 @@
 #include "engine/Physics2D.h"
 #include "engine/Scene.h"
 #include "engine/Log.h"
-#include "engine/RenderSystem.h"
+#include "RenderSystem.h"
 #include "engine/Rendering.h"
-#include "engine/SdlOffscreen.h"
-#include "engine/TextRenderer.h"
+#include "SdlOffscreen.h"
+#include "TextRenderer.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
-#include "engine/SdlOffscreen.h"
+#include "SdlOffscreen.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "engine/SdlAudio.h"
+#include "SdlAudio.h"
 
 using namespace engine;
 

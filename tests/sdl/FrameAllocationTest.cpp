@@ -13,8 +13,8 @@
 #include "art/Art.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/SdlOffscreen.h"
+#include "RenderSystem.h"
+#include "SdlOffscreen.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -6,7 +6,7 @@
 
 #include "EngineSteps.h"
 #include "engine/Input.h"
-#include "engine/SdlApplication.h"
+#include "SdlApplication.h"
 #include "SdlInput.h"
 
 using namespace engine;

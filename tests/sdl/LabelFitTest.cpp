@@ -18,7 +18,7 @@
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 #include "engine/UI.h"
 #include "screens/ShopGameController.h"
 #include "texts/GameTexts.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/SdlApplication.h"
+#include "SdlApplication.h"
 
 using engine::SdlApplication;
 

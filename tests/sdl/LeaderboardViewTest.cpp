@@ -11,7 +11,7 @@
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/SdlOffscreen.h"
+#include "SdlOffscreen.h"
 #include "screens/LeaderboardOverlay.h"
 #include "texts/GameTexts.h"
 

@@ -14,7 +14,7 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "ProceduralTextures.h"
-#include "engine/SdlOffscreen.h"
+#include "SdlOffscreen.h"
 #include "engine/TextureLibrary.h"
 #include "engine/UI.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 
 using namespace engine;
 

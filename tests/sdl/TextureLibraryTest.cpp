@@ -13,10 +13,10 @@
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
-#include "engine/RenderSystem.h"
+#include "RenderSystem.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
-#include "engine/SdlOffscreen.h"
+#include "SdlOffscreen.h"
 #include "engine/TextureLibrary.h"
 
 using namespace engine;

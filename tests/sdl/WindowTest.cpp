@@ -12,8 +12,8 @@
 #include "CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "engine/SdlApplication.h"
-#include "engine/SdlWindowRunner.h"
+#include "SdlApplication.h"
+#include "SdlWindowRunner.h"
 
 using namespace engine;
 

@@ -13,7 +13,7 @@
 #include "ProceduralTextures.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 #include "engine/UI.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 
 namespace engine {
 

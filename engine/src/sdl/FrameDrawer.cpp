@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 #include "engine/TextureLibrary.h"
 #include "engine/UI.h"
 

@@ -27,7 +27,7 @@
 #include "TextureCache.h"
 #include "engine/Math.h"
 #include "engine/Platform.h"
-#include "engine/RenderSystem.h"
+#include "RenderSystem.h"
 
 namespace engine {
 

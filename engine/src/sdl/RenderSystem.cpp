@@ -1,4 +1,4 @@
-#include "engine/RenderSystem.h"
+#include "RenderSystem.h"
 
 #include "FrameDrawer.h"
 #include "engine/Platform.h"

@@ -1,4 +1,4 @@
-#include "engine/SdlApplication.h"
+#include "SdlApplication.h"
 
 #include <algorithm>
 

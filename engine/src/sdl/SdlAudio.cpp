@@ -1,4 +1,4 @@
-#include "engine/SdlAudio.h"
+#include "SdlAudio.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "engine/SdlOffscreen.h"
+#include "SdlOffscreen.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/RenderSystem.h"
+#include "RenderSystem.h"
 #include "engine/Scene.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/SdlWindowRunner.h"
+#include "SdlWindowRunner.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,9 +10,9 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/RenderSystem.h"
-#include "engine/SdlApplication.h"
-#include "engine/SdlAudio.h"
+#include "RenderSystem.h"
+#include "SdlApplication.h"
+#include "SdlAudio.h"
 #include "SdlInput.h"
 #include "engine/SqliteStore.h"
 #include "engine/WebPage.h"

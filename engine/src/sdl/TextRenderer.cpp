@@ -1,4 +1,4 @@
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

@@ -23,7 +23,7 @@
 #include "ProceduralTextures.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 #include "engine/TextureLibrary.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/WebPage.h"
 
 #include "engine/Scene.h"
-#include "engine/SdlWindowRunner.h"
+#include "SdlWindowRunner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Services.h"
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

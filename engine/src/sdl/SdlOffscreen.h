@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/TextRenderer.h"
+#include "TextRenderer.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
