@@ -60,7 +60,8 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
             if (c->destroyPending_) continue;
             auto clone = c->Clone();
             clone->owner_ = &copy;
-            copy.hooks_ |= clone->hooks();
+            clone->hooks_ = clone->hooks();
+            copy.hooks_ |= clone->hooks_;
             copy.components_.push_back(std::move(clone));
         }
         CopyChildren(child, copy);
@@ -79,7 +80,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
         if (c->destroyPending_) continue;
         auto clone = c->Clone();
         clone->owner_ = &copy;
-        copy.hooks_ |= clone->hooks();
+        clone->hooks_ = clone->hooks();
+        copy.hooks_ |= clone->hooks_;
         copy.components_.push_back(std::move(clone));
     }
     CopyChildren(original, copy);
@@ -189,7 +191,8 @@ void Scene::FixedStep() {
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
+            // A component whose class keeps the empty FixedUpdate is left out: the call would do nothing.
+            if ((c->hooks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
         }
     }
     const float dt = time().fixedDeltaTime;
@@ -206,7 +209,8 @@ void Scene::Update() {
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
+            // A component whose class keeps the empty Update is left out: the call would do nothing.
+            if ((c->hooks_ & Component::kUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
         }
     }
 }
