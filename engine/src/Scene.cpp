@@ -169,25 +169,25 @@ void Scene::RunPendingStarts() {
     }
 }
 
-const std::vector<GameObject*>& Scene::Hooked() {
-    if (hookedDirty_) {
-        hookedDirty_ = false;
-        hooked_.clear();
-        for (const auto& o : objects_) {
-            if ((o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) && !o->isTemplate()) hooked_.push_back(o.get());
-        }
+void Scene::RebuildHooked() {
+    hookedDirty_ = false;
+    fixedHooked_.clear();
+    updateHooked_.clear();
+    for (const auto& o : objects_) {
+        if (!(o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) || o->isTemplate()) continue;
+        if (o->hooks_ & Component::kFixedUpdate) fixedHooked_.push_back(o.get());
+        if (o->hooks_ & Component::kUpdate) updateHooked_.push_back(o.get());
     }
-    return hooked_;
 }
 
 void Scene::FixedStep() {
     // A copy of the list's length: objects made during the phase wait for the next one, and the
     // list is only rebuilt between phases.
-    const std::vector<GameObject*>& hooked = Hooked();
+    if (hookedDirty_) RebuildHooked();
+    const std::vector<GameObject*>& hooked = fixedHooked_;
     const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = hooked[i];
-        if (!(o->hooks_ & Component::kFixedUpdate)) continue;
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
@@ -201,11 +201,11 @@ void Scene::FixedStep() {
 }
 
 void Scene::Update() {
-    const std::vector<GameObject*>& hooked = Hooked();
+    if (hookedDirty_) RebuildHooked();
+    const std::vector<GameObject*>& hooked = updateHooked_;
     const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = hooked[i];
-        if (!(o->hooks_ & Component::kUpdate)) continue;
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
