@@ -7,13 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Services& Component::services() const { return owner_->scene().services(); }
-const std::string& Component::tag() const { return owner_->tag(); }
-
-bool Component::isDestroyed() const { return destroyPending_ || (owner_ && owner_->isDestroyed()); }
-
 void Component::setEnabled(bool e) {
     if (e && !enabled_ && owner_) owner_->scene().NoteShown();
     enabled_ = e;

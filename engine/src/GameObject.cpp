@@ -6,18 +6,12 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), services_(&scene.services()), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, Physics2D::kLayerCount - 1); }
-
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->gameObject().active_) return false;
-    }
-    return true;
-}
 
 bool GameObject::isTemplate() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {
@@ -44,8 +38,9 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
+    component->hooks_ = component->hooks();
     const unsigned before = hooks_;
-    hooks_ |= component->hooks();
+    hooks_ |= component->hooks_;
     if (hooks_ != before) scene_->NoteHooksChanged();
     components_.push_back(component);
     scene_->OnAttached(*component);

@@ -60,7 +60,8 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
             if (c->destroyPending_) continue;
             auto clone = c->Clone();
             clone->owner_ = &copy;
-            copy.hooks_ |= clone->hooks();
+            clone->hooks_ = clone->hooks();
+            copy.hooks_ |= clone->hooks_;
             copy.components_.push_back(std::move(clone));
         }
         CopyChildren(child, copy);
@@ -79,7 +80,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
         if (c->destroyPending_) continue;
         auto clone = c->Clone();
         clone->owner_ = &copy;
-        copy.hooks_ |= clone->hooks();
+        clone->hooks_ = clone->hooks();
+        copy.hooks_ |= clone->hooks_;
         copy.components_.push_back(std::move(clone));
     }
     CopyChildren(original, copy);
@@ -167,29 +169,30 @@ void Scene::RunPendingStarts() {
     }
 }
 
-const std::vector<GameObject*>& Scene::Hooked() {
-    if (hookedDirty_) {
-        hookedDirty_ = false;
-        hooked_.clear();
-        for (const auto& o : objects_) {
-            if ((o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) && !o->isTemplate()) hooked_.push_back(o.get());
-        }
+void Scene::RebuildHooked() {
+    hookedDirty_ = false;
+    fixedHooked_.clear();
+    updateHooked_.clear();
+    for (const auto& o : objects_) {
+        if (!(o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) || o->isTemplate()) continue;
+        if (o->hooks_ & Component::kFixedUpdate) fixedHooked_.push_back(o.get());
+        if (o->hooks_ & Component::kUpdate) updateHooked_.push_back(o.get());
     }
-    return hooked_;
 }
 
 void Scene::FixedStep() {
     // A copy of the list's length: objects made during the phase wait for the next one, and the
     // list is only rebuilt between phases.
-    const std::vector<GameObject*>& hooked = Hooked();
+    if (hookedDirty_) RebuildHooked();
+    const std::vector<GameObject*>& hooked = fixedHooked_;
     const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = hooked[i];
-        if (!(o->hooks_ & Component::kFixedUpdate)) continue;
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
+            // A component whose class keeps the empty FixedUpdate is left out: the call would do nothing.
+            if ((c->hooks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
         }
     }
     const float dt = time().fixedDeltaTime;
@@ -198,15 +201,16 @@ void Scene::FixedStep() {
 }
 
 void Scene::Update() {
-    const std::vector<GameObject*>& hooked = Hooked();
+    if (hookedDirty_) RebuildHooked();
+    const std::vector<GameObject*>& hooked = updateHooked_;
     const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = hooked[i];
-        if (!(o->hooks_ & Component::kUpdate)) continue;
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
+            // A component whose class keeps the empty Update is left out: the call would do nothing.
+            if ((c->hooks_ & Component::kUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
         }
     }
 }

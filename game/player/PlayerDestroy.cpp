@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "art/ImpactFeedback.h"
 #include "art/SwapSlide.h"
@@ -75,17 +76,19 @@ void PlayerDestroy::TryDie(engine::Collider2D& wall) {
     GameController* gc = _gameController.get();
     if (!gc) return;
     GameObject& block = wall.gameObject();
-    const std::string& tag = block.tag();
-    if (tag == Tag::Platform) {
+    // Runs for every pair a figure stays in, every step: the tags are compared length first, with
+    // their lengths known when compiled.
+    const std::string_view tag = block.tag();
+    if (tag == std::string_view(Tag::Platform)) {
         Mover* mover = block.GetComponent<Mover>();
         if (!gc->IsGameOver() && mover && !mover->IsInTrigger) TakeGem(block);
-    } else if (tag == Tag::ChangeColorPlatform) {
+    } else if (tag == std::string_view(Tag::ChangeColorPlatform)) {
         if (!gc->IsGameOver() && !IsStartChange) Swap(block);
-    } else if (tag == Tag::PlusArea) {
+    } else if (tag == std::string_view(Tag::PlusArea)) {
         if (!IsPlus) Deadly();
-    } else if (tag == Tag::MinusArea) {
+    } else if (tag == std::string_view(Tag::MinusArea)) {
         if (IsPlus) Deadly();
-    } else if (tag == Tag::Grass) {
+    } else if (tag == std::string_view(Tag::Grass)) {
         if (!gc->IsGameOver()) Deadly();
     }
 }

@@ -74,10 +74,12 @@ public:
     virtual void OnApplicationFocus(bool) {}
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Scene& scene() const;
-    Services& services() const;
-    const std::string& tag() const;
+    // Defined inline in GameObject.h (which every user of a component's object includes): they
+    // run in the frame loops and the physics callbacks of every object.
+    inline Transform& transform() const;
+    inline Scene& scene() const;
+    inline Services& services() const;
+    inline const std::string& tag() const;
 
     /// Disabled components get no Start, Update or FixedUpdate calls; renderers and labels are hidden.
     bool enabled() const { return enabled_; }
@@ -90,7 +92,7 @@ public:
     /// It has been added to an object.
     bool attached() const { return owner_ != nullptr; }
     /// Destroy() was called on it (or its object); it goes at the end of the frame.
-    bool isDestroyed() const;
+    inline bool isDestroyed() const;
 
     template <class T>
     T* GetComponent() const;
@@ -110,6 +112,7 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    unsigned hooks_ = 0;  // hooks(), kept when it is attached: the frame loops skip what it leaves out
     bool enabled_ = true;
     bool started_ = false;
     bool awoken_ = false;

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Scene;
+class Services;
 class Rigidbody2D;
 class Rigidbody3D;
 
@@ -36,7 +37,14 @@ public:
 
     bool activeSelf() const { return active_; }
     /// Active itself and every parent active.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        for (const GameObject* o = this;;) {
+            if (!o->active_) return false;
+            const Transform* parent = o->transform_.parent();
+            if (!parent) return true;
+            o = &parent->gameObject();
+        }
+    }
     /// Hiding an object stops the routines of its components (and of its children's).
     void SetActive(bool active);
     /// A template or a child of one.
@@ -46,6 +54,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
+    /// Its scene's services.
+    Services& services() const { return *services_; }
 
     /// Adds a component made with T's constructor arguments; returns it.
     template <class T, class... Args>
@@ -102,6 +112,7 @@ private:
     Rigidbody2D* body2D() const { return body2D_; }
     Rigidbody3D* body3D() const { return body3D_; }
     Scene* scene_;
+    Services* services_;  // the scene's, which it keeps for its whole life
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -115,6 +126,12 @@ private:
     Rigidbody3D* body3D_ = nullptr;
     unsigned hooks_ = 0;  // the union of its components' hooks(), for the scene's frame loops
 };
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline Scene& Component::scene() const { return owner_->scene(); }
+inline Services& Component::services() const { return owner_->services(); }
+inline const std::string& Component::tag() const { return owner_->tag(); }
+inline bool Component::isDestroyed() const { return destroyPending_ || (owner_ && owner_->isDestroyed()); }
 
 template <class T>
 T* Component::GetComponent() const {

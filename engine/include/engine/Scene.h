@@ -126,8 +126,9 @@ private:
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
     void RemoveObjects(const std::vector<GameObject*>& doomed);
-    /// The objects (not templates) whose components override FixedUpdate or Update, in creation order.
-    const std::vector<GameObject*>& Hooked();
+    /// Lists, in creation order, the objects (not templates) whose components override FixedUpdate,
+    /// and those whose components override Update: each phase walks only its own.
+    void RebuildHooked();
 
     std::string name_;
     Services* services_;
@@ -139,7 +140,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     bool startsDue_ = false;  // new components, or something shown, since the last look
-    std::vector<GameObject*> hooked_;
+    std::vector<GameObject*> fixedHooked_;
+    std::vector<GameObject*> updateHooked_;
     bool hookedDirty_ = true;
     std::vector<GameObject*> scratch_;
     Physics2D physics2D_;
