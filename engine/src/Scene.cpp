@@ -180,21 +180,24 @@ void Scene::RebuildHooked() {
     }
 }
 
-void Scene::FixedStep() {
+void Scene::CallHook(const std::vector<GameObject*>& hooked, Component::Hook hook, void (Component::*call)()) {
     // A copy of the list's length: objects made during the phase wait for the next one, and the
     // list is only rebuilt between phases.
-    if (hookedDirty_) RebuildHooked();
-    const std::vector<GameObject*>& hooked = fixedHooked_;
     const size_t n = hooked.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = hooked[i];
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            // A component whose class keeps the empty FixedUpdate is left out: the call would do nothing.
-            if ((c->hooks_ & Component::kFixedUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->FixedUpdate();
+            // A component whose class keeps the empty hook is left out: the call would do nothing.
+            if ((c->hooks_ & hook) && c->started_ && c->enabled_ && !c->destroyPending_) (c->*call)();
         }
     }
+}
+
+void Scene::FixedStep() {
+    if (hookedDirty_) RebuildHooked();
+    CallHook(fixedHooked_, Component::kFixedUpdate, &Component::FixedUpdate);
     const float dt = time().fixedDeltaTime;
     physics2D_.Step(dt);
     physics3D_.Step(dt);
@@ -202,17 +205,7 @@ void Scene::FixedStep() {
 
 void Scene::Update() {
     if (hookedDirty_) RebuildHooked();
-    const std::vector<GameObject*>& hooked = updateHooked_;
-    const size_t n = hooked.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = hooked[i];
-        if (o->destroyPending_ || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            // A component whose class keeps the empty Update is left out: the call would do nothing.
-            if ((c->hooks_ & Component::kUpdate) && c->started_ && c->enabled_ && !c->destroyPending_) c->Update();
-        }
-    }
+    CallHook(updateHooked_, Component::kUpdate, &Component::Update);
 }
 
 void Scene::SendFocus(bool focused) {

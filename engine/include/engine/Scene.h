@@ -129,6 +129,8 @@ private:
     /// Lists, in creation order, the objects (not templates) whose components override FixedUpdate,
     /// and those whose components override Update: each phase walks only its own.
     void RebuildHooked();
+    /// Calls `call` on the started, enabled components of `hooked` whose class overrides `hook`.
+    void CallHook(const std::vector<GameObject*>& hooked, Component::Hook hook, void (Component::*call)());
 
     std::string name_;
     Services* services_;
