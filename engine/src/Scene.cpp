@@ -56,15 +56,19 @@ void Scene::CopyChildren(const GameObject& from, GameObject& to) {
         copy.transform().localPosition_ = child.transform().localPosition_;
         copy.transform().localRotation_ = child.transform().localRotation_;
         copy.transform().localScale_ = child.transform().localScale_;
-        for (const auto& c : child.components_) {
-            if (c->destroyPending_) continue;
-            auto clone = c->Clone();
-            clone->owner_ = &copy;
-            clone->hooks_ = clone->hooks();
-            copy.hooks_ |= clone->hooks_;
-            copy.components_.push_back(std::move(clone));
-        }
+        CopyComponents(child, copy);
         CopyChildren(child, copy);
+    }
+}
+
+void Scene::CopyComponents(const GameObject& from, GameObject& to) {
+    for (const auto& c : from.components_) {
+        if (c->destroyPending_) continue;
+        auto clone = c->Clone();
+        clone->owner_ = &to;
+        clone->hooks_ = clone->hooks();
+        to.hooks_ |= clone->hooks_;
+        to.components_.push_back(std::move(clone));
     }
 }
 
@@ -76,14 +80,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
     copy.transform().localScale_ = original.transform().lossyScale();
     copy.transform().localPosition_ = position;
     copy.transform().localRotation_ = rotation;
-    for (const auto& c : original.components_) {
-        if (c->destroyPending_) continue;
-        auto clone = c->Clone();
-        clone->owner_ = &copy;
-        clone->hooks_ = clone->hooks();
-        copy.hooks_ |= clone->hooks_;
-        copy.components_.push_back(std::move(clone));
-    }
+    CopyComponents(original, copy);
     CopyChildren(original, copy);
     // Wake the whole copy only once it stands complete and in place.
     std::vector<GameObject*> stack{&copy};

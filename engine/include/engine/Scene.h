@@ -123,6 +123,8 @@ private:
     void ResumeWaiting(bool scaled);
     /// After a step of `h`: ends it (logging an error it raised) or schedules its next step.
     void Settle(Routine::Handle h, const std::string& ownerName, WaitClock clock, double due);
+    /// Copies of the components of `from` that are not being destroyed, added to `to`.
+    void CopyComponents(const GameObject& from, GameObject& to);
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
     void RemoveObjects(const std::vector<GameObject*>& doomed);
