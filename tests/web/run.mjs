@@ -95,11 +95,15 @@ async function screenshot(page, name) {
   return `${path.relative(repo, file)}: ${stats.width}x${stats.height}, ${stats.colours} colours`;
 }
 
+/// Frames in a second that show a page still running: a liveness check, not a speed one (the frame
+/// rate is measured by scripts/web.sh measure; on a two-core machine under load it can be low).
+const RUNNING_FRAMES = 5;
+
 /// The page is up: the first frame has been reported and frames keep coming on the start menu.
 async function expectRunningMenu(page) {
   await waitFirstFrame(page);
   const frames = await framesDuring(page, 1000);
-  check(frames >= 20, `only ${frames} frames in 1 s on the menu`);
+  check(frames >= RUNNING_FRAMES, `only ${frames} frames in 1 s on the menu`);
   const scene = await sceneName(page);
   check(scene === 'StartGameUI', `the first scene is "${scene}", not "StartGameUI"`);
   return frames;
@@ -109,7 +113,7 @@ async function tapStartGame(page, touch) {
   await tap(page, START_BUTTON, touch);
   await waitFor('GameScene after tapping START GAME', async () => (await sceneName(page)) === 'GameScene', 10000);
   const frames = await framesDuring(page, 1000);
-  check(frames >= 20, `only ${frames} frames in 1 s of the run`);
+  check(frames >= RUNNING_FRAMES, `only ${frames} frames in 1 s of the run`);
   return frames;
 }
 
