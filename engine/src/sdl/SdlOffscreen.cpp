@@ -20,28 +20,26 @@ SdlOffscreen::SdlOffscreen(int width, int height, FontSettings fonts)
         return;
     }
     // No alpha channel, as on a screen: the PNG shows exactly what a window would.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) {
         error_ = std::string("cannot make an offscreen picture: ") + SDL_GetError();
         return;
     }
-    render_ = std::make_unique<RenderSystem>(renderer_, *text_);
-    render_->SetTargetSurface(surface_);
+    render_ = std::make_unique<RenderSystem>(renderer_.get(), *text_);
+    render_->SetTargetSurface(surface_.get());
 }
 
 SdlOffscreen::~SdlOffscreen() {
     // Textures go before the renderer that owns them.
     render_.reset();
     if (text_) text_->ClearCache();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlOffscreen::Draw(const Scene& scene) {
     if (!render_) return;
     render_->Draw(&scene, width_, height_);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
 }
 
 bool SdlOffscreen::SavePng(const std::string& path, std::string* error) const {
@@ -76,7 +74,7 @@ bool SdlOffscreen::SavePng(const std::string& path, std::string* error) const {
         SDL_FreeRW(rw);
         return 0;
     };
-    const int encoded = IMG_SavePNG_RW(surface_, sink, 1);
+    const int encoded = IMG_SavePNG_RW(surface_.get(), sink, 1);
     if (encoded != 0 || png.empty()) {
         if (error) *error = encoded != 0 ? IMG_GetError() : "the PNG encoder wrote nothing";
         return false;

@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "SdlHandles.h"
 #include "TextRenderer.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace engine {
 
@@ -49,8 +47,10 @@ private:
     int width_;
     int height_;
     std::string error_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    // Declared in the order they are made; they go in reverse: the drawing's textures, then the
+    // renderer, then the surface it draws on.
+    SurfacePtr surface_;
+    RendererPtr renderer_;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<RenderSystem> render_;
 };

@@ -90,8 +90,8 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
             height = desktop.h;
         }
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   flags));
     if (!window_) {
         const std::string why = SDL_GetError();
         if (!waitForFonts()) return;
@@ -99,26 +99,26 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
         error_ = "cannot open a window (" + why + ")";
         return;
     }
-    SDL_SetWindowMinimumSize(window_, 90, 160);
+    SDL_SetWindowMinimumSize(window_.get(), 90, 160);
     if (NoGraphicsDevice()) {
         // OpenGL here would be an emulated GPU: slower to start and no faster to draw this game
         // than SDL's own software renderer writing straight to the window.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     const Uint32 vsync = options_.framesPerSecond > 0 ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     const auto windowDone = std::chrono::steady_clock::now();
     if (!waitForFonts()) return;
     const auto fontsDone = std::chrono::steady_clock::now();
-    SDL_ShowWindow(window_);
+    SDL_ShowWindow(window_.get());
     if (!renderer_) {
         error_ = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         return;
     }
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
+    SDL_GetRendererInfo(renderer_.get(), &info);
     rendererName_ = info.name ? info.name : "";
     // The software renderer reports vsync but presents at once; the loop then keeps its own pace.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
@@ -141,7 +141,7 @@ SdlWindowRunner::SdlWindowRunner(SdlWindowOptions options)
     // The sound device opens after the first frame is on screen: failing over to the dummy
     // driver can take a tenth of a second, which the window need not wait for.
     audio_ = std::make_unique<SdlAudio>(SdlAudio::Open::Later);
-    render_ = std::make_unique<RenderSystem>(renderer_, *text_);
+    render_ = std::make_unique<RenderSystem>(renderer_.get(), *text_);
     services_.store = store_.get();
     services_.audio = audio_.get();
     services_.app = app_.get();
@@ -163,8 +163,8 @@ SdlWindowRunner::~SdlWindowRunner() {
     engine_.reset();
     render_.reset();
     if (text_) text_->ClearCache();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    renderer_.reset();
+    window_.reset();
     audio_.reset();
     app_.reset();
     input_.reset();
@@ -179,8 +179,8 @@ bool SdlWindowRunner::Load(const std::string& name) { return engine_ && engine_-
 
 void SdlWindowRunner::UpdateGeometry() {
     int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
     input_->SetGeometry(ww, wh, pw, ph);
     engine_->SetScreen(pw, ph);
 }
@@ -226,7 +226,7 @@ bool SdlWindowRunner::Step() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     // A phone at three pixels a point would draw nine times the pixels for a picture the eye
     // barely tells apart: the backing store stops at twice the page's size and a full-HD picture.
-    if (int w = 0, h = 0; web::FitCanvas(2.0, 1080.0 * 1920.0, w, h)) SDL_SetWindowSize(window_, w, h);
+    if (int w = 0, h = 0; web::FitCanvas(2.0, 1080.0 * 1920.0, w, h)) SDL_SetWindowSize(window_.get(), w, h);
     UpdateGeometry();
     const auto now = std::chrono::steady_clock::now();
     float dt = frames_ == 0 ? 1.0f / 60.0f : static_cast<float>(Milliseconds(now - lastFrame_) / 1000.0);
@@ -234,9 +234,9 @@ bool SdlWindowRunner::Step() {
     engine_->Frame(std::clamp(dt, 0.0f, 0.25f));
     if (app_->quitRequested()) return false;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     render_->Draw(engine_->scene(), w, h);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
     const long frame = frames_;
     ++frames_;
     if (firstFrameMs_ < 0) {

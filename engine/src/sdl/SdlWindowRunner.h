@@ -13,10 +13,9 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Services.h"
+#include "SdlHandles.h"
 #include "TextRenderer.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine {
@@ -69,7 +68,7 @@ public:
     SdlInput& input() { return *input_; }
     TextRenderer& text() { return *text_; }
     RenderSystem& renderSystem() { return *render_; }
-    SDL_Window* window() const { return window_; }
+    SDL_Window* window() const { return window_.get(); }
     /// The renderer SDL chose ("opengl", "software"...).
     const std::string& rendererName() const { return rendererName_; }
 
@@ -93,8 +92,8 @@ private:
     std::string error_;
     bool noDisplay_ = false;
     bool videoStarted_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    WindowPtr window_;
+    RendererPtr renderer_;
     std::string rendererName_;
     bool vsync_ = false;
     double firstFrameMs_ = -1;
