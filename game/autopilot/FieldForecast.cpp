@@ -137,20 +137,32 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
     }
     sightings_ = nextId;
     // Each step's spans in order of their left ends, then merged where they meet; spans with the
-    // same left end merge to the same union in any order.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.first != b.first ? a.first < b.first : a.second.lo < b.second.lo;
-    });
+    // same left end merge to the same union in any order. The spans go to their step's list first
+    // (a counting sort: a list holds a few), then each list is put in order where it lies.
     const size_t lists = static_cast<size_t>(steps_ + 1) * 2;
     starts_.assign(lists + 1, 0);
+    for (const Found& f : found) ++starts_[f.first + 1];
+    for (size_t list = 0; list < lists; ++list) starts_[list + 1] += starts_[list];
+    std::vector<Span> byList(found.size());
+    {
+        std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (const Found& f : found) byList[next[f.first]++] = f.second;
+    }
     spans_.clear();
     spans_.reserve(found.size());
-    size_t r = 0;
     for (size_t list = 0; list < lists; ++list) {
+        Span* const begin = byList.data() + starts_[list];
+        Span* const end = byList.data() + starts_[list + 1];
+        for (Span* i = begin + 1; i < end; ++i) {
+            const Span v = *i;
+            Span* j = i;
+            for (; j > begin && v.lo < (j - 1)->lo; --j) *j = *(j - 1);
+            *j = v;
+        }
         starts_[list] = static_cast<uint32_t>(spans_.size());
         const size_t first = spans_.size();
-        for (; r < found.size() && found[r].first == list; ++r) {
-            const Span s = found[r].second;
+        for (const Span* p = begin; p < end; ++p) {
+            const Span s = *p;
             if (spans_.size() > first && s.lo <= spans_.back().hi) {
                 spans_.back().hi = std::max(spans_.back().hi, s.hi);
             } else {
@@ -164,17 +176,6 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
 void FieldForecast::Add(std::vector<Found>& found, int step, int parity, Span span) {
     found.push_back({static_cast<uint32_t>(step) * 2 + static_cast<uint32_t>(parity), span});
     empty_ = false;
-}
-
-bool FieldForecast::Deadly(int step, int parity, float x) const {
-    if (step < 1 || step > steps_) return false;
-    const size_t list = static_cast<size_t>(step) * 2 + static_cast<size_t>(parity);
-    for (uint32_t i = starts_[list]; i < starts_[list + 1]; ++i) {
-        const Span& s = spans_[i];
-        if (x < s.lo) return false;
-        if (x <= s.hi) return true;
-    }
-    return false;
 }
 
 }  // namespace twinfall

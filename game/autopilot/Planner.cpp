@@ -28,6 +28,15 @@ struct Node {
 
 uint64_t Bit(int id) { return id >= 0 && id < 64 ? uint64_t{1} << id : 0; }
 
+/// std::lround of a float without the library call. A float and a half add exactly in a double
+/// below 2^31, and no float lies close enough below a half-integer for the sum to round up to the
+/// next integer, so the truncated sum is the rounded value, halves away from zero.
+long RoundToLong(float v) {
+    if (!(std::abs(v) < 2147483648.0f)) return std::lround(v);
+    const double d = v;
+    return static_cast<long>(d < 0.0 ? d - 0.5 : d + 0.5);
+}
+
 /// Applies one step's triggers; returns the parity after the step.
 int Triggers(const FieldForecast& forecast, int step, float x, int parity, uint64_t& taken, int* gems) {
     int flips = 0;
@@ -183,8 +192,8 @@ private:
     static uint64_t Key(int step, const Before& b, Action action) {
         // What decides everything after the input: where and when it acts, the pair's motion there
         // (to a thousandth of a unit), the pairing and what has been taken.
-        const auto qx = static_cast<int64_t>(std::lround(b.pair.x * 1000.0f));
-        const auto qv = static_cast<int64_t>(std::lround(b.pair.vx * 100.0f));
+        const auto qx = static_cast<int64_t>(RoundToLong(b.pair.x * 1000.0f));
+        const auto qv = static_cast<int64_t>(RoundToLong(b.pair.vx * 100.0f));
         uint64_t h = static_cast<uint64_t>(step) * 0x9E3779B97F4A7C15ull;
         auto mix = [&h](uint64_t v) {
             h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
