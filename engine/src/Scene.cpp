@@ -183,7 +183,8 @@ void Scene::RebuildHooked() {
     }
 }
 
-void Scene::CallHook(const std::vector<Hooked>& hooked, void (Component::*call)()) {
+template <void (Component::*Call)()>
+void Scene::CallHook(const std::vector<Hooked>& hooked) {
     // A copy of the list's length: objects made during the phase wait for the next one, and the
     // list is only rebuilt between phases. An object's state is read when the phase reaches it, so a
     // component that hides or destroys its own object still leaves the object's later components
@@ -199,13 +200,13 @@ void Scene::CallHook(const std::vector<Hooked>& hooked, void (Component::*call)(
         }
         if (!live) continue;
         Component* c = h.component;
-        if (c->started_ && c->enabled_ && !c->destroyPending_) (c->*call)();
+        if (c->started_ && c->enabled_ && !c->destroyPending_) (c->*Call)();
     }
 }
 
 void Scene::FixedStep() {
     if (hookedDirty_) RebuildHooked();
-    CallHook(fixedHooked_, &Component::FixedUpdate);
+    CallHook<&Component::FixedUpdate>(fixedHooked_);
     const float dt = time().fixedDeltaTime;
     physics2D_.Step(dt);
     physics3D_.Step(dt);
@@ -213,7 +214,7 @@ void Scene::FixedStep() {
 
 void Scene::Update() {
     if (hookedDirty_) RebuildHooked();
-    CallHook(updateHooked_, &Component::Update);
+    CallHook<&Component::Update>(updateHooked_);
 }
 
 void Scene::SendFocus(bool focused) {

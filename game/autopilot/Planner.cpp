@@ -130,21 +130,28 @@ private:
     bool Explore(const Node& node, std::vector<Before>& before) {
         Before s = node.state;
         int hit = 0;
-        for (int j = node.step; j <= horizon_; ++j) {
+        // The loop's counts and bounds in locals: the states it writes cannot be taken for them.
+        const FieldForecast& forecast = forecast_;
+        const PairMotion& motion = motion_;
+        const int horizon = horizon_;
+        const int safeUntil = safeUntil_;
+        long work = work_;
+        for (int j = node.step; j <= horizon; ++j) {
             before.push_back(s);
             PointerEdge edge = j == node.step ? node.edge : PointerEdge::None;
             if (s.releaseAt == j) {
                 edge = PointerEdge::Release;
                 s.releaseAt = 0;
             }
-            const float x = motion_.Step(s.pair, edge);
-            ++work_;
-            if (j > safeUntil_ && forecast_.Deadly(j, s.parity, x)) {
+            const float x = motion.Step(s.pair, edge);
+            ++work;
+            if (j > safeUntil && forecast.Deadly(j, s.parity, x)) {
                 hit = j;
                 break;
             }
-            s.parity = Triggers(forecast_, j, x, s.parity, s.taken, nullptr);
+            s.parity = Triggers(forecast, j, x, s.parity, s.taken, nullptr);
         }
+        work_ = work;
         if (hit == 0) {
             found_ = path_;
             return true;

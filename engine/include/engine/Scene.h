@@ -138,9 +138,10 @@ private:
     /// overrides Update: each phase walks only its own. Runs that draw nothing leave out the
     /// components that only draw.
     void RebuildHooked();
-    /// Calls `call` on the started, enabled components of `hooked`, of objects active and not
+    /// Calls `Call` on the started, enabled components of `hooked`, of objects active and not
     /// being destroyed (looked at once per object, when the phase reaches its first component).
-    void CallHook(const std::vector<Hooked>& hooked, void (Component::*call)());
+    template <void (Component::*Call)()>
+    void CallHook(const std::vector<Hooked>& hooked);
 
     std::string name_;
     Services* services_;
