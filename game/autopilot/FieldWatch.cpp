@@ -66,7 +66,8 @@ bool FieldWatch::Rescan(const engine::Scene& scene, const View& view) {
     std::vector<Tracked> tracked;
     bool changed = false;
     for (const auto& o : scene.objects()) {
-        if (o->isDestroyed() || !o->activeInHierarchy() || !LevelCatalogue::IsLevelBlock(*o)) continue;
+        // The cheapest test that turns most objects away first.
+        if (o->isDestroyed() || !LevelCatalogue::IsLevelBlock(*o) || !o->activeInHierarchy()) continue;
         Sighting::Kind kind;
         KindOf(o->tag(), kind);
         Tracked t{o->ref(), o.get()};

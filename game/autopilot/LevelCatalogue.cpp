@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -47,12 +49,26 @@ const std::vector<CatalogueLevel>& LevelCatalogue::All() {
     return all;
 }
 
+// The lengths IsLevelBlock sorts the tags by.
+static_assert(std::string_view(Tag::Live).size() == 4 && std::string_view(Tag::Grass).size() == 5 &&
+              std::string_view(Tag::PlusArea).size() == 8 && std::string_view(Tag::Platform).size() == 8 &&
+              std::string_view(Tag::MinusArea).size() == 9 && std::string_view(Tag::ChangeColorPlatform).size() == 19);
+
 bool LevelCatalogue::IsLevelBlock(const engine::GameObject& o) {
-    static const std::array<std::string_view, 6> tags = {Tag::Grass,               Tag::PlusArea, Tag::MinusArea,
-                                                         Tag::ChangeColorPlatform, Tag::Platform, Tag::Live};
-    // The tag first: it turns away the many objects that only draw, at the cost of a compare.
-    if (std::find(tags.begin(), tags.end(), o.tag()) == tags.end()) return false;
-    return !o.isTemplate() && o.GetComponent<Mover>();
+    // The tag first: it turns away the many objects that only draw, most of them by its length or
+    // its first letter.
+    const std::string& tag = o.tag();
+    const auto is = [&tag](std::string_view t) { return tag[0] == t[0] && tag == t; };
+    bool levelTag = false;
+    switch (tag.size()) {
+        case 4: levelTag = is(Tag::Live); break;
+        case 5: levelTag = is(Tag::Grass); break;
+        case 8: levelTag = is(Tag::PlusArea) || is(Tag::Platform); break;
+        case 9: levelTag = is(Tag::MinusArea); break;
+        case 19: levelTag = is(Tag::ChangeColorPlatform); break;
+        default: break;
+    }
+    return levelTag && !o.isTemplate() && o.GetComponent<Mover>();
 }
 
 uint64_t LevelCatalogue::Fingerprint(const LevelBlocks& blocks) {
