@@ -29,36 +29,67 @@ void CrossPolygon(const Vector2* pts, size_t n, float y, float& lo, float& hi) {
     }
 }
 
+/// An outline grown by a disc, to be crossed with one line after another: the band along each
+/// edge depends on the outline and the radius alone, so it is made once, not for every line.
+class Dilated {
+public:
+    Dilated(const std::vector<Vector2>& outline, float radius) : outline_(outline), radius_(radius) {
+        const size_t n = outline.size();
+        edges_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 a = outline[i];
+            const Vector2 b = outline[(i + 1) % n];
+            const Vector2 e = b - a;
+            const float len = e.magnitude();
+            Edge& edge = edges_[i];
+            edge.band = len > 0.0f;
+            if (!edge.band) continue;
+            const Vector2 nrm{-e.y / len * radius, e.x / len * radius};
+            edge.corners[0] = a + nrm;
+            edge.corners[1] = b + nrm;
+            edge.corners[2] = b - nrm;
+            edge.corners[3] = a - nrm;
+        }
+    }
+
+    bool Cross(float y, Span& out) const {
+        // The outline grown by a disc is convex: it is the union of the outline, a band along each
+        // edge and a disc at each corner, so its crossing with the line runs from the leftmost to the
+        // rightmost crossing of those pieces.
+        float lo = std::numeric_limits<float>::max();
+        float hi = -std::numeric_limits<float>::max();
+        const size_t n = outline_.size();
+        if (n == 0) return false;
+        CrossPolygon(outline_.data(), n, y, lo, hi);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 a = outline_[i];
+            const float dy = y - a.y;
+            if (std::abs(dy) <= radius_) {
+                const float dx = std::sqrt(radius_ * radius_ - dy * dy);
+                lo = std::min(lo, a.x - dx);
+                hi = std::max(hi, a.x + dx);
+            }
+            if (edges_[i].band) CrossPolygon(edges_[i].corners, 4, y, lo, hi);
+        }
+        if (lo > hi) return false;
+        out = {lo, hi};
+        return true;
+    }
+
+private:
+    struct Edge {
+        bool band = false;  // an edge of no length has none
+        Vector2 corners[4];
+    };
+    const std::vector<Vector2>& outline_;
+    const float radius_;
+    std::vector<Edge> edges_;
+};
+
 }  // namespace
 
 bool FieldForecast::DilatedSpan(const std::vector<Vector2>& outline, float y, float radius, Span& out) {
-    // The outline grown by a disc is convex: it is the union of the outline, a band along each edge
-    // and a disc at each corner, so its crossing with the line runs from the leftmost to the
-    // rightmost crossing of those pieces.
-    float lo = std::numeric_limits<float>::max();
-    float hi = -std::numeric_limits<float>::max();
-    const size_t n = outline.size();
-    if (n == 0) return false;
-    CrossPolygon(outline.data(), n, y, lo, hi);
-    for (size_t i = 0; i < n; ++i) {
-        const Vector2 a = outline[i];
-        const float dy = y - a.y;
-        if (std::abs(dy) <= radius) {
-            const float dx = std::sqrt(radius * radius - dy * dy);
-            lo = std::min(lo, a.x - dx);
-            hi = std::max(hi, a.x + dx);
-        }
-        const Vector2 b = outline[(i + 1) % n];
-        const Vector2 e = b - a;
-        const float len = e.magnitude();
-        if (len <= 0.0f) continue;
-        const Vector2 nrm{-e.y / len * radius, e.x / len * radius};
-        const Vector2 band[4] = {a + nrm, b + nrm, b - nrm, a - nrm};
-        CrossPolygon(band, 4, y, lo, hi);
-    }
-    if (lo > hi) return false;
-    out = {lo, hi};
-    return true;
+    return Dilated(outline, radius).Cross(y, out);
 }
 
 FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figures& figures, const PairMotion& motion,
@@ -95,6 +126,7 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
             first = std::max(1, static_cast<int>(std::floor((bottom - reach - figures.y) / perStep)) + 1);
             last = std::min(steps_, static_cast<int>(std::ceil((top + reach - figures.y) / perStep)) + 1);
         }
+        const Dilated dilated(s.outline, reach);
         for (int k = first; k <= last; ++k) {
             // The line of the figures, seen from where the block is now.
             const float lineY = figures.y - s.vy * dt * static_cast<float>(k - 1);
@@ -105,7 +137,7 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
                 const float over = std::max(0.0f, dy - figures.halfBox);
                 const float dx = figures.halfBox + std::sqrt(std::max(0.0f, s.radius * s.radius - over * over));
                 span = {s.centre.x - dx, s.centre.x + dx};
-            } else if (!DilatedSpan(s.outline, lineY, reach, span)) {
+            } else if (!dilated.Cross(lineY, span)) {
                 continue;
             }
             // The leading figure itself at `span`, or the other figure there.
