@@ -49,27 +49,12 @@ const std::vector<CatalogueLevel>& LevelCatalogue::All() {
     return all;
 }
 
-// The lengths IsLevelBlock sorts the tags by.
+// The lengths HasLevelTag sorts the tags by.
 static_assert(std::string_view(Tag::Live).size() == 4 && std::string_view(Tag::Grass).size() == 5 &&
               std::string_view(Tag::PlusArea).size() == 8 && std::string_view(Tag::Platform).size() == 8 &&
               std::string_view(Tag::MinusArea).size() == 9 && std::string_view(Tag::ChangeColorPlatform).size() == 19);
 
-bool LevelCatalogue::IsLevelBlock(const engine::GameObject& o) {
-    // The tag first: it turns away the many objects that only draw, most of them by its length or
-    // its first letter.
-    const std::string& tag = o.tag();
-    const auto is = [&tag](std::string_view t) { return tag[0] == t[0] && tag == t; };
-    bool levelTag = false;
-    switch (tag.size()) {
-        case 4: levelTag = is(Tag::Live); break;
-        case 5: levelTag = is(Tag::Grass); break;
-        case 8: levelTag = is(Tag::PlusArea) || is(Tag::Platform); break;
-        case 9: levelTag = is(Tag::MinusArea); break;
-        case 19: levelTag = is(Tag::ChangeColorPlatform); break;
-        default: break;
-    }
-    return levelTag && !o.isTemplate() && o.GetComponent<Mover>();
-}
+bool LevelCatalogue::IsLevelCopy(const engine::GameObject& o) { return !o.isTemplate() && o.GetComponent<Mover>(); }
 
 uint64_t LevelCatalogue::Fingerprint(const LevelBlocks& blocks) {
     std::vector<std::tuple<std::string, long, long, long, long>> keys;
