@@ -39,9 +39,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
     component->hooks_ = component->hooks();
-    const unsigned before = hooks_;
     hooks_ |= component->hooks_;
-    if (hooks_ != before) scene_->NoteHooksChanged();
+    // The frame loops list components, not objects: a new one with a per-frame hook joins them.
+    if (component->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) scene_->NoteHooksChanged();
     components_.push_back(component);
     scene_->OnAttached(*component);
 }

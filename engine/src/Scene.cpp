@@ -170,31 +170,43 @@ void Scene::RebuildHooked() {
     hookedDirty_ = false;
     fixedHooked_.clear();
     updateHooked_.clear();
+    constexpr unsigned kSteps = Component::kFixedUpdate | Component::kUpdate;
+    // Where nothing is drawn, what only draws has nothing to do.
+    const unsigned skipped = services_->drawn ? 0u : Component::kDrawing;
     for (const auto& o : objects_) {
-        if (!(o->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) || o->isTemplate()) continue;
-        if (o->hooks_ & Component::kFixedUpdate) fixedHooked_.push_back(o.get());
-        if (o->hooks_ & Component::kUpdate) updateHooked_.push_back(o.get());
+        if (!(o->hooks_ & kSteps) || o->isTemplate()) continue;
+        for (const auto& c : o->components_) {
+            if (c->hooks_ & skipped) continue;
+            if (c->hooks_ & Component::kFixedUpdate) fixedHooked_.push_back({o.get(), c.get()});
+            if (c->hooks_ & Component::kUpdate) updateHooked_.push_back({o.get(), c.get()});
+        }
     }
 }
 
-void Scene::CallHook(const std::vector<GameObject*>& hooked, Component::Hook hook, void (Component::*call)()) {
+template <void (Component::*Call)()>
+void Scene::CallHook(const std::vector<Hooked>& hooked) {
     // A copy of the list's length: objects made during the phase wait for the next one, and the
-    // list is only rebuilt between phases.
+    // list is only rebuilt between phases. An object's state is read when the phase reaches it, so a
+    // component that hides or destroys its own object still leaves the object's later components
+    // their call in this phase.
     const size_t n = hooked.size();
+    const GameObject* current = nullptr;
+    bool live = false;
     for (size_t i = 0; i < n; ++i) {
-        GameObject* o = hooked[i];
-        if (o->destroyPending_ || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            // A component whose class keeps the empty hook is left out: the call would do nothing.
-            if ((c->hooks_ & hook) && c->started_ && c->enabled_ && !c->destroyPending_) (c->*call)();
+        const Hooked& h = hooked[i];
+        if (h.object != current) {
+            current = h.object;
+            live = !current->destroyPending_ && current->activeInHierarchy();
         }
+        if (!live) continue;
+        Component* c = h.component;
+        if (c->started_ && c->enabled_ && !c->destroyPending_) (c->*Call)();
     }
 }
 
 void Scene::FixedStep() {
     if (hookedDirty_) RebuildHooked();
-    CallHook(fixedHooked_, Component::kFixedUpdate, &Component::FixedUpdate);
+    CallHook<&Component::FixedUpdate>(fixedHooked_);
     const float dt = time().fixedDeltaTime;
     physics2D_.Step(dt);
     physics3D_.Step(dt);
@@ -202,7 +214,7 @@ void Scene::FixedStep() {
 
 void Scene::Update() {
     if (hookedDirty_) RebuildHooked();
-    CallHook(updateHooked_, Component::kUpdate, &Component::Update);
+    CallHook<&Component::Update>(updateHooked_);
 }
 
 void Scene::SendFocus(bool focused) {
@@ -379,6 +391,7 @@ void Scene::EndOfFrame() {
                 c->OnDestroy();
             }
             std::erase(pendingStart_, c);
+            if (c->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) hookedDirty_ = true;
             auto& list = c->owner_->components_;
             std::erase_if(list, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
         }

@@ -17,6 +17,8 @@ public:
     engine::Ref<engine::GameObject> DemonGhost;
     /// Seconds of scaled time the slide takes (it stands still while play is frozen).
     float Seconds = 0.18f;
+    /// Its Update only slides and hides the ghosts, which nothing but the drawing reads.
+    static constexpr bool kDrawsOnly = true;
 
     void Start() override;
     void Update() override;

@@ -13,6 +13,8 @@ class TextureCycle : public engine::ComponentOf<TextureCycle> {
 public:
     std::vector<std::string> Frames;
     float FramesPerSecond = 12.0f;
+    /// Only the texture drawn changes.
+    static constexpr bool kDrawsOnly = true;
 
     void Update() override;
 };

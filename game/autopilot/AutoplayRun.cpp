@@ -46,6 +46,7 @@ AutoplaySummary AutoplayRun::Play(const Options& options, const std::function<vo
     engine::HeadlessOptions headless;
     headless.seed = options.seed;
     headless.frameTime = options.frameTime;
+    headless.drawn = false;  // nobody watches
     engine::HeadlessRunner runner(headless);
     runner.store().SetInt(StoredKey::StandartLevels, options.standardLevels ? 1 : 0);
     runner.store().SetInt(StoredKey::AdditionalLevels, options.additionalLevels ? 1 : 0);

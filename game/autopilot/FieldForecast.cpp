@@ -29,36 +29,67 @@ void CrossPolygon(const Vector2* pts, size_t n, float y, float& lo, float& hi) {
     }
 }
 
+/// An outline grown by a disc, to be crossed with one line after another: the band along each
+/// edge depends on the outline and the radius alone, so it is made once, not for every line.
+class Dilated {
+public:
+    Dilated(const std::vector<Vector2>& outline, float radius) : outline_(outline), radius_(radius) {
+        const size_t n = outline.size();
+        edges_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 a = outline[i];
+            const Vector2 b = outline[(i + 1) % n];
+            const Vector2 e = b - a;
+            const float len = e.magnitude();
+            Edge& edge = edges_[i];
+            edge.band = len > 0.0f;
+            if (!edge.band) continue;
+            const Vector2 nrm{-e.y / len * radius, e.x / len * radius};
+            edge.corners[0] = a + nrm;
+            edge.corners[1] = b + nrm;
+            edge.corners[2] = b - nrm;
+            edge.corners[3] = a - nrm;
+        }
+    }
+
+    bool Cross(float y, Span& out) const {
+        // The outline grown by a disc is convex: it is the union of the outline, a band along each
+        // edge and a disc at each corner, so its crossing with the line runs from the leftmost to the
+        // rightmost crossing of those pieces.
+        float lo = std::numeric_limits<float>::max();
+        float hi = -std::numeric_limits<float>::max();
+        const size_t n = outline_.size();
+        if (n == 0) return false;
+        CrossPolygon(outline_.data(), n, y, lo, hi);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 a = outline_[i];
+            const float dy = y - a.y;
+            if (std::abs(dy) <= radius_) {
+                const float dx = std::sqrt(radius_ * radius_ - dy * dy);
+                lo = std::min(lo, a.x - dx);
+                hi = std::max(hi, a.x + dx);
+            }
+            if (edges_[i].band) CrossPolygon(edges_[i].corners, 4, y, lo, hi);
+        }
+        if (lo > hi) return false;
+        out = {lo, hi};
+        return true;
+    }
+
+private:
+    struct Edge {
+        bool band = false;  // an edge of no length has none
+        Vector2 corners[4];
+    };
+    const std::vector<Vector2>& outline_;
+    const float radius_;
+    std::vector<Edge> edges_;
+};
+
 }  // namespace
 
 bool FieldForecast::DilatedSpan(const std::vector<Vector2>& outline, float y, float radius, Span& out) {
-    // The outline grown by a disc is convex: it is the union of the outline, a band along each edge
-    // and a disc at each corner, so its crossing with the line runs from the leftmost to the
-    // rightmost crossing of those pieces.
-    float lo = std::numeric_limits<float>::max();
-    float hi = -std::numeric_limits<float>::max();
-    const size_t n = outline.size();
-    if (n == 0) return false;
-    CrossPolygon(outline.data(), n, y, lo, hi);
-    for (size_t i = 0; i < n; ++i) {
-        const Vector2 a = outline[i];
-        const float dy = y - a.y;
-        if (std::abs(dy) <= radius) {
-            const float dx = std::sqrt(radius * radius - dy * dy);
-            lo = std::min(lo, a.x - dx);
-            hi = std::max(hi, a.x + dx);
-        }
-        const Vector2 b = outline[(i + 1) % n];
-        const Vector2 e = b - a;
-        const float len = e.magnitude();
-        if (len <= 0.0f) continue;
-        const Vector2 nrm{-e.y / len * radius, e.x / len * radius};
-        const Vector2 band[4] = {a + nrm, b + nrm, b - nrm, a - nrm};
-        CrossPolygon(band, 4, y, lo, hi);
-    }
-    if (lo > hi) return false;
-    out = {lo, hi};
-    return true;
+    return Dilated(outline, radius).Cross(y, out);
 }
 
 FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figures& figures, const PairMotion& motion,
@@ -95,6 +126,7 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
             first = std::max(1, static_cast<int>(std::floor((bottom - reach - figures.y) / perStep)) + 1);
             last = std::min(steps_, static_cast<int>(std::ceil((top + reach - figures.y) / perStep)) + 1);
         }
+        const Dilated dilated(s.outline, reach);
         for (int k = first; k <= last; ++k) {
             // The line of the figures, seen from where the block is now.
             const float lineY = figures.y - s.vy * dt * static_cast<float>(k - 1);
@@ -105,7 +137,7 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
                 const float over = std::max(0.0f, dy - figures.halfBox);
                 const float dx = figures.halfBox + std::sqrt(std::max(0.0f, s.radius * s.radius - over * over));
                 span = {s.centre.x - dx, s.centre.x + dx};
-            } else if (!DilatedSpan(s.outline, lineY, reach, span)) {
+            } else if (!dilated.Cross(lineY, span)) {
                 continue;
             }
             // The leading figure itself at `span`, or the other figure there.
@@ -137,20 +169,32 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
     }
     sightings_ = nextId;
     // Each step's spans in order of their left ends, then merged where they meet; spans with the
-    // same left end merge to the same union in any order.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.first != b.first ? a.first < b.first : a.second.lo < b.second.lo;
-    });
+    // same left end merge to the same union in any order. The spans go to their step's list first
+    // (a counting sort: a list holds a few), then each list is put in order where it lies.
     const size_t lists = static_cast<size_t>(steps_ + 1) * 2;
     starts_.assign(lists + 1, 0);
+    for (const Found& f : found) ++starts_[f.first + 1];
+    for (size_t list = 0; list < lists; ++list) starts_[list + 1] += starts_[list];
+    std::vector<Span> byList(found.size());
+    {
+        std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (const Found& f : found) byList[next[f.first]++] = f.second;
+    }
     spans_.clear();
     spans_.reserve(found.size());
-    size_t r = 0;
     for (size_t list = 0; list < lists; ++list) {
+        Span* const begin = byList.data() + starts_[list];
+        Span* const end = byList.data() + starts_[list + 1];
+        for (Span* i = begin + 1; i < end; ++i) {
+            const Span v = *i;
+            Span* j = i;
+            for (; j > begin && v.lo < (j - 1)->lo; --j) *j = *(j - 1);
+            *j = v;
+        }
         starts_[list] = static_cast<uint32_t>(spans_.size());
         const size_t first = spans_.size();
-        for (; r < found.size() && found[r].first == list; ++r) {
-            const Span s = found[r].second;
+        for (const Span* p = begin; p < end; ++p) {
+            const Span s = *p;
             if (spans_.size() > first && s.lo <= spans_.back().hi) {
                 spans_.back().hi = std::max(spans_.back().hi, s.hi);
             } else {
@@ -164,17 +208,6 @@ FieldForecast::FieldForecast(const std::vector<Sighting>& sightings, const Figur
 void FieldForecast::Add(std::vector<Found>& found, int step, int parity, Span span) {
     found.push_back({static_cast<uint32_t>(step) * 2 + static_cast<uint32_t>(parity), span});
     empty_ = false;
-}
-
-bool FieldForecast::Deadly(int step, int parity, float x) const {
-    if (step < 1 || step > steps_) return false;
-    const size_t list = static_cast<size_t>(step) * 2 + static_cast<size_t>(parity);
-    for (uint32_t i = starts_[list]; i < starts_[list + 1]; ++i) {
-        const Span& s = spans_[i];
-        if (x < s.lo) return false;
-        if (x <= s.hi) return true;
-    }
-    return false;
 }
 
 }  // namespace twinfall

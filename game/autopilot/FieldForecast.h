@@ -67,7 +67,18 @@ public:
 
     int steps() const { return steps_; }
     /// `parity` 0: the leading figure is the angel (the plus figure); 1: it is the demon.
-    bool Deadly(int step, int parity, float x) const;
+    /// Inline: the planner asks it at every step it simulates.
+    bool Deadly(int step, int parity, float x) const {
+        if (step < 1 || step > steps_) return false;
+        const size_t list = static_cast<size_t>(step) * 2 + static_cast<size_t>(parity);
+        const Span* s = spans_.data() + starts_[list];
+        const Span* end = spans_.data() + starts_[list + 1];
+        for (; s != end; ++s) {
+            if (x < s->lo) return false;
+            if (x <= s->hi) return true;
+        }
+        return false;
+    }
     /// The triggers of one step.
     const std::vector<Trigger>& TriggersAt(int step) const { return triggers_[static_cast<size_t>(step)]; }
     /// Number of colour changes, gems and pick-ups in the forecast (their ids run from 0).

@@ -66,10 +66,11 @@ bool FieldWatch::Rescan(const engine::Scene& scene, const View& view) {
     std::vector<Tracked> tracked;
     bool changed = false;
     for (const auto& o : scene.objects()) {
-        if (o->isDestroyed() || !o->activeInHierarchy() || !LevelCatalogue::IsLevelBlock(*o)) continue;
+        // The cheapest test that turns most objects away first.
+        if (o->isDestroyed() || !LevelCatalogue::IsLevelBlock(*o) || !o->activeInHierarchy()) continue;
         Sighting::Kind kind;
         KindOf(o->tag(), kind);
-        Tracked t{o->ref()};
+        Tracked t{o->ref(), o.get()};
         Sighting s;
         t.visible = Sight(*o, s, view);
         // Its extent about its centre, which does not change as it moves.
@@ -89,7 +90,7 @@ bool FieldWatch::Rescan(const engine::Scene& scene, const View& view) {
         t.matters = t.visible && kind != Sighting::Kind::Gem && kind != Sighting::Kind::Life;
         // A block that is new, or newly in view, asks for a new plan.
         const auto old = std::find_if(_tracked.begin(), _tracked.end(),
-                                      [&](const Tracked& k) { return k.object.get() == o.get(); });
+                                      [&](const Tracked& k) { return k.live() == o.get(); });
         if (t.visible && (old == _tracked.end() || !old->visible)) changed = true;
         tracked.push_back(std::move(t));
     }
@@ -98,9 +99,9 @@ bool FieldWatch::Rescan(const engine::Scene& scene, const View& view) {
     // field without changing anything ahead.
     for (const Tracked& old : _tracked) {
         if (!old.matters) continue;
-        const GameObject* g = old.object.get();
+        const GameObject* g = old.live();
         const bool stays = g && !g->isDestroyed() && std::any_of(tracked.begin(), tracked.end(), [g](const Tracked& t) {
-            return t.object.get() == g;
+            return t.live() == g;
         });
         if (!stays && !old.passed) changed = true;
     }
@@ -111,7 +112,7 @@ bool FieldWatch::Rescan(const engine::Scene& scene, const View& view) {
 bool FieldWatch::ViewChanged(const View& view) {
     bool changed = false;
     for (Tracked& t : _tracked) {
-        GameObject* o = t.object.get();
+        GameObject* o = t.live();
         if (!o || o->isDestroyed()) continue;
         const float y = o->transform().position().y;
         if (t.visible) {
@@ -130,7 +131,7 @@ bool FieldWatch::ViewChanged(const View& view) {
 std::vector<Sighting> FieldWatch::Sightings(const View& view) const {
     std::vector<Sighting> sightings;
     for (const Tracked& t : _tracked) {
-        GameObject* o = t.object.get();
+        GameObject* o = t.live();
         if (!o || o->isDestroyed() || !t.visible) continue;
         Sighting s;
         if (!Sight(*o, s, view)) continue;

@@ -42,6 +42,10 @@ private:
     /// A block being followed.
     struct Tracked {
         engine::Ref<engine::GameObject> object;
+        /// The object while `object` holds (read every frame: a look at the reference is cheaper
+        /// than taking it).
+        engine::GameObject* raw = nullptr;
+        engine::GameObject* live() const { return object.weak().expired() ? nullptr : raw; }
         bool visible = false;
         /// A wall, area or colour change in view (gems and pick-ups are taken on purpose).
         bool matters = false;

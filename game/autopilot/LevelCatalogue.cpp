@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -47,13 +49,12 @@ const std::vector<CatalogueLevel>& LevelCatalogue::All() {
     return all;
 }
 
-bool LevelCatalogue::IsLevelBlock(const engine::GameObject& o) {
-    static const std::array<std::string_view, 6> tags = {Tag::Grass,               Tag::PlusArea, Tag::MinusArea,
-                                                         Tag::ChangeColorPlatform, Tag::Platform, Tag::Live};
-    // The tag first: it turns away the many objects that only draw, at the cost of a compare.
-    if (std::find(tags.begin(), tags.end(), o.tag()) == tags.end()) return false;
-    return !o.isTemplate() && o.GetComponent<Mover>();
-}
+// The lengths HasLevelTag sorts the tags by.
+static_assert(std::string_view(Tag::Live).size() == 4 && std::string_view(Tag::Grass).size() == 5 &&
+              std::string_view(Tag::PlusArea).size() == 8 && std::string_view(Tag::Platform).size() == 8 &&
+              std::string_view(Tag::MinusArea).size() == 9 && std::string_view(Tag::ChangeColorPlatform).size() == 19);
+
+bool LevelCatalogue::IsLevelCopy(const engine::GameObject& o) { return !o.isTemplate() && o.GetComponent<Mover>(); }
 
 uint64_t LevelCatalogue::Fingerprint(const LevelBlocks& blocks) {
     std::vector<std::tuple<std::string, long, long, long, long>> keys;

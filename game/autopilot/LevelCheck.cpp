@@ -54,6 +54,7 @@ LevelCheckResult LevelCheck::Run(const LevelBlocks& level, const Options& option
 
     engine::HeadlessOptions headless;
     headless.frameTime = options.frameTime;
+    headless.drawn = false;  // nobody watches
     engine::HeadlessRunner runner(headless);
     RegisterGameScenes(runner.engine());
     if (!runner.Load(SceneName::GameScene)) return result;

@@ -2,42 +2,15 @@
 
 namespace twinfall {
 
-PairMotion::PairMotion() : tuning_(Tuning{}) {}
+PairMotion::PairMotion() : PairMotion(Tuning{}) {}
 
-float PairMotion::Step(PairState& s, PointerEdge edge) const {
+PairMotion::PairMotion(Tuning tuning) : tuning_(tuning) {
     const Tuning& t = tuning_;
-    // The detector: an edge changes the press; the release of a press is the game's tap.
-    if (edge == PointerEdge::Press) s.held = true;
-    if (edge == PointerEdge::Release) s.held = false;
-    const bool tap = edge == PointerEdge::Release;
-    if (s.held) {
-        s.acum += t.dt;
-        if (s.acum >= t.holdTime) s.holdOn = true;
-    } else {
-        s.holdOn = false;
-        s.acum = 0.0f;
-    }
-    // The movement, for the leading figure (gravity scale +1, pushed toward -x). The forces add
-    // up in the body in the order they are applied.
-    float force = 0.0f;
-    if (tap) {
-        s.vx = 0.0f;
-        force += -1.0f * t.speed;
-    }
-    if (s.holdOn) force += -1.0f * (t.speed / 12.0f);
-    if (s.x >= t.xMax) {
-        s.vx = 0.0f;
-        s.x = t.xMax;
-    } else if (s.x <= t.xMin) {
-        s.vx = 0.0f;
-        s.x = t.xMin;
-    }
-    const float contactX = s.x;
-    // The physics step: semi-implicit Euler, the force acting over the step.
+    tapForce_ = -1.0f * t.speed;
+    holdForce_ = -1.0f * (t.speed / 12.0f);
     const float invMass = 1.0f / t.mass;
-    s.vx = s.vx + t.dt * invMass * (1.0f * t.mass * t.gravity + force);
-    s.x = s.x + t.dt * s.vx;
-    return contactX;
+    dtOverMass_ = t.dt * invMass;
+    weight_ = 1.0f * t.mass * t.gravity;
 }
 
 int PairMotion::StepsToHold() const {

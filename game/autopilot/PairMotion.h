@@ -47,12 +47,47 @@ public:
     };
 
     PairMotion();
-    explicit PairMotion(Tuning tuning) : tuning_(tuning) {}
+    explicit PairMotion(Tuning tuning);
     const Tuning& tuning() const { return tuning_; }
 
     /// Runs one physics step with `edge` seen in it. Returns the leading figure's x at which the
     /// step's contacts are tested: after the push and the clamp, before the integration.
-    float Step(PairState& s, PointerEdge edge) const;
+    /// Inline: the planner runs it a few million times an hour of play.
+    float Step(PairState& s, PointerEdge edge) const {
+        const Tuning& t = tuning_;
+        // The detector: an edge changes the press; the release of a press is the game's tap.
+        if (edge == PointerEdge::Press) s.held = true;
+        if (edge == PointerEdge::Release) s.held = false;
+        const bool tap = edge == PointerEdge::Release;
+        if (s.held) {
+            s.acum += t.dt;
+            if (s.acum >= t.holdTime) s.holdOn = true;
+        } else {
+            s.holdOn = false;
+            s.acum = 0.0f;
+        }
+        // The movement, for the leading figure (gravity scale +1, pushed toward -x). The forces add
+        // up in the body in the order they are applied.
+        float force = 0.0f;
+        if (tap) {
+            s.vx = 0.0f;
+            force += tapForce_;
+        }
+        if (s.holdOn) force += holdForce_;
+        if (s.x >= t.xMax) {
+            s.vx = 0.0f;
+            s.x = t.xMax;
+        } else if (s.x <= t.xMin) {
+            s.vx = 0.0f;
+            s.x = t.xMin;
+        }
+        const float contactX = s.x;
+        // The physics step: semi-implicit Euler, the force acting over the step:
+        // vx + dt * (1 / mass) * (1 * mass * gravity + force), each product as the body works it out.
+        s.vx = s.vx + dtOverMass_ * (weight_ + force);
+        s.x = s.x + t.dt * s.vx;
+        return contactX;
+    }
 
     /// The other figure's x when the leading one is at `x`.
     float Mirror(float x) const { return tuning_.xMin + tuning_.xMax - x; }
@@ -64,6 +99,12 @@ public:
 
 private:
     Tuning tuning_;
+    // Worked out once from the tuning, with the same operations in the same order as each step
+    // would: -1 x speed, -1 x (speed / 12), dt x (1 / mass), 1 x mass x gravity.
+    float tapForce_;
+    float holdForce_;
+    float dtOverMass_;
+    float weight_;
 };
 
 }  // namespace twinfall

@@ -28,6 +28,15 @@ struct Node {
 
 uint64_t Bit(int id) { return id >= 0 && id < 64 ? uint64_t{1} << id : 0; }
 
+/// std::lround of a float without the library call. A float and a half add exactly in a double
+/// below 2^31, and no float lies close enough below a half-integer for the sum to round up to the
+/// next integer, so the truncated sum is the rounded value, halves away from zero.
+long RoundToLong(float v) {
+    if (!(std::abs(v) < 2147483648.0f)) return std::lround(v);
+    const double d = v;
+    return static_cast<long>(d < 0.0 ? d - 0.5 : d + 0.5);
+}
+
 /// Applies one step's triggers; returns the parity after the step.
 int Triggers(const FieldForecast& forecast, int step, float x, int parity, uint64_t& taken, int* gems) {
     int flips = 0;
@@ -121,21 +130,28 @@ private:
     bool Explore(const Node& node, std::vector<Before>& before) {
         Before s = node.state;
         int hit = 0;
-        for (int j = node.step; j <= horizon_; ++j) {
+        // The loop's counts and bounds in locals: the states it writes cannot be taken for them.
+        const FieldForecast& forecast = forecast_;
+        const PairMotion& motion = motion_;
+        const int horizon = horizon_;
+        const int safeUntil = safeUntil_;
+        long work = work_;
+        for (int j = node.step; j <= horizon; ++j) {
             before.push_back(s);
             PointerEdge edge = j == node.step ? node.edge : PointerEdge::None;
             if (s.releaseAt == j) {
                 edge = PointerEdge::Release;
                 s.releaseAt = 0;
             }
-            const float x = motion_.Step(s.pair, edge);
-            ++work_;
-            if (j > safeUntil_ && forecast_.Deadly(j, s.parity, x)) {
+            const float x = motion.Step(s.pair, edge);
+            ++work;
+            if (j > safeUntil && forecast.Deadly(j, s.parity, x)) {
                 hit = j;
                 break;
             }
-            s.parity = Triggers(forecast_, j, x, s.parity, s.taken, nullptr);
+            s.parity = Triggers(forecast, j, x, s.parity, s.taken, nullptr);
         }
+        work_ = work;
         if (hit == 0) {
             found_ = path_;
             return true;
@@ -183,8 +199,8 @@ private:
     static uint64_t Key(int step, const Before& b, Action action) {
         // What decides everything after the input: where and when it acts, the pair's motion there
         // (to a thousandth of a unit), the pairing and what has been taken.
-        const auto qx = static_cast<int64_t>(std::lround(b.pair.x * 1000.0f));
-        const auto qv = static_cast<int64_t>(std::lround(b.pair.vx * 100.0f));
+        const auto qx = static_cast<int64_t>(RoundToLong(b.pair.x * 1000.0f));
+        const auto qv = static_cast<int64_t>(RoundToLong(b.pair.vx * 100.0f));
         uint64_t h = static_cast<uint64_t>(step) * 0x9E3779B97F4A7C15ull;
         auto mix = [&h](uint64_t v) {
             h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

@@ -30,22 +30,22 @@ void PlayerController::FixedUpdate() {
     if (!angel || !demon) return;
     Swipe* swipe = SwipeControll.get();
     if (!swipe) return;
+    GameController& gc = *_gameController;
     // 2. Both figures get the same command.
-    MoveFigure(*angel, _leans[0]);
-    MoveFigure(*demon, _leans[1]);
+    MoveFigure(*angel, _leans[0], *swipe, gc);
+    MoveFigure(*demon, _leans[1], *swipe, gc);
     // 3. One jump per step, whatever the run state.
-    if (swipe->IsMove()) _gameController->OnPlayerJump();
+    if (swipe->IsMove()) gc.OnPlayerJump();
     // 4. The swipe's edges are used up for this step.
     swipe->AllDone();
 }
 
-void PlayerController::MoveFigure(engine::GameObject& figure, Lean& lean) {
+void PlayerController::MoveFigure(engine::GameObject& figure, Lean& lean, const Swipe& swipe, const GameController& gc) {
     // 1. Only a figure with a body moves.
     Rigidbody2D* body = figure.GetComponent<Rigidbody2D>();
     if (!body) return;
     // 2. Nothing moves after the game over.
-    if (_gameController->IsGameOver()) return;
-    const Swipe& swipe = *SwipeControll;
+    if (gc.IsGameOver()) return;
     // 3. A tap or a hold pushes across the field (step 4 turns it against each figure's gravity).
     Vector2 d{0, 0};
     if (swipe.SwipeUp() || swipe.HoldOn()) d = {-1, 0};

@@ -40,7 +40,7 @@ private:
         engine::Quaternion to;
         bool known = false;
     };
-    void MoveFigure(engine::GameObject& figure, Lean& lean);
+    void MoveFigure(engine::GameObject& figure, Lean& lean, const Swipe& swipe, const GameController& gc);
     Lean _leans[2];
     engine::Ref<engine::GameObject> _angel;
     engine::Ref<engine::GameObject> _demon;

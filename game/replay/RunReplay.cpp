@@ -255,6 +255,7 @@ ReplayOutcome PlayReplay(const ReplayFile& file, const ReplayPlayOptions& option
         engine::HeadlessOptions headless;
         headless.seed = file.seed;
         headless.frameTime = options.frameTime;
+        headless.drawn = false;  // a check of the recording: nobody watches
         engine::HeadlessRunner runner(headless);
         ApplyReplaySettings(file.settings, runner.store());
         RegisterGameScenes(runner.engine());

@@ -17,6 +17,8 @@ public:
     engine::Ref<GameController> _gameController;
     /// Seconds of scaled time the banner shows at most.
     float ShowFor = 1.8f;
+    /// Its Update only writes, fades and shows the banner's label, which nothing but the drawing reads.
+    static constexpr bool kDrawsOnly = true;
 
     void Start() override;
     void Update() override;

@@ -94,6 +94,102 @@ TEST_F(LifecycleTest, EveryOverriddenHookIsCalledWhereverItIsDeclared) {
     EXPECT_EQ(late.fixedSteps, 50);
 }
 
+/// Counts its calls; its class says it only draws.
+class Glow : public ComponentOf<Glow> {
+public:
+    static constexpr bool kDrawsOnly = true;
+    bool started = false;
+    int fixedSteps = 0;
+    int updates = 0;
+    void Start() override { started = true; }
+    void FixedUpdate() override { ++fixedSteps; }
+    void Update() override { ++updates; }
+};
+
+TEST(DrawOnlyTest, WhatOnlyDrawsRunsWhereFramesAreDrawnAndStartsEverywhere) {
+    EXPECT_EQ(Glow().hooks(), Component::kUpdate | Component::kFixedUpdate | Component::kDrawing);
+    EXPECT_EQ(Probe().hooks() & Component::kDrawing, 0u);
+    struct Case {
+        const char* name;
+        bool drawn;
+        int glowUpdates;
+        int glowSteps;
+    };
+    const Case cases[] = {{"a window or a picture", true, 60, 50}, {"a run nobody watches", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessOptions options;
+        options.drawn = c.drawn;
+        HeadlessRunner runner(options);
+        LoadTestScene(runner, [](Scene& s) {
+            GameObject& o = s.CreateObject("Lamp");
+            o.AddComponent<Probe>();
+            o.AddComponent<Glow>();
+            s.CreateTemplate("Spark").AddComponent<Glow>();
+        });
+        runner.Frames(30);
+        // A copy made later is treated as the one built with the scene.
+        Scene& scene = runner.scene();
+        GameObject& spark = scene.Instantiate(*scene.objects().back());
+        runner.Frames(30);
+        const GameObject& lamp = *runner.Find("Lamp");
+        EXPECT_EQ(lamp.GetComponent<Probe>()->updates, 60) << "what play needs runs in both";
+        EXPECT_EQ(lamp.GetComponent<Probe>()->fixedSteps, 50);
+        EXPECT_TRUE(lamp.GetComponent<Glow>()->started);
+        EXPECT_EQ(lamp.GetComponent<Glow>()->updates, c.glowUpdates);
+        EXPECT_EQ(lamp.GetComponent<Glow>()->fixedSteps, c.glowSteps);
+        EXPECT_TRUE(spark.GetComponent<Glow>()->started);
+        EXPECT_EQ(spark.GetComponent<Glow>()->updates, c.glowUpdates / 2);
+    }
+}
+
+/// Hides its own object in its Update, once.
+class Hider : public ComponentOf<Hider> {
+public:
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        gameObject().SetActive(false);
+    }
+};
+
+TEST_F(LifecycleTest, EachPhaseCallsTheComponentsAsTheyStandOnTheirObjects) {
+    LoadTestScene(runner, [](Scene& s) {
+        GameObject& a = s.CreateObject("A");
+        a.AddComponent<Probe>().label = "first";
+        a.AddComponent<Probe>().label = "second";
+        GameObject& b = s.CreateObject("B");
+        b.AddComponent<Hider>();
+        b.AddComponent<Probe>().label = "after the hider";
+    });
+    runner.Frame();
+    GameObject& a = *runner.Find("A");
+    GameObject& b = *runner.scene().objects().back();
+    const std::vector<Probe*> bProbes = b.GetComponents<Probe>();
+    ASSERT_EQ(bProbes.size(), 1u);
+    // The object is looked at when the phase reaches it: the hider's own object, hidden by it in
+    // this phase, still gives its later component the call; from the next frame on, nothing is called.
+    EXPECT_EQ(bProbes[0]->updates, 1);
+    runner.Frames(5);
+    EXPECT_EQ(bProbes[0]->updates, 1);
+
+    // A component added to an object that is already called each frame joins in; one destroyed
+    // leaves the others of its object as they were.
+    Probe& late = a.AddComponent<Probe>();
+    late.label = "late";
+    std::vector<Probe*> probes = a.GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 3u);
+    runner.scene().Destroy(*probes[0]);
+    runner.Frames(60);
+    probes = a.GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->label, "second");
+    EXPECT_EQ(probes[0]->updates, 66);
+    EXPECT_EQ(probes[1]->updates, 60);
+    EXPECT_EQ(probes[1]->fixedSteps, 50);
+}
+
 TEST_F(LifecycleTest, AHiddenOrDisabledComponentStartsInTheFirstFrameAfterItIsShown) {
     GameObject* hidden = nullptr;
     LoadTestScene(runner, [&hidden](Scene& s) {

@@ -55,7 +55,10 @@ public:
         kTriggerStay2D = 8u,
         kTriggerExit2D = 16u,
         kTrigger3D = 32u,  // enter or exit
-        kAllHooks = 63u
+        kAllHooks = 63u,
+        /// Not a hook: the class only draws (it declares kDrawsOnly, see ComponentOf), so runs that
+        /// draw nothing leave its FixedUpdate and Update out.
+        kDrawing = 64u
     };
     virtual unsigned hooks() const { return kAllHooks; }
 
@@ -120,6 +123,11 @@ private:
 };
 
 /// CRTP helper giving a component its Clone() from its copy constructor.
+///
+/// A class whose FixedUpdate and Update change only what is drawn (a texture, a colour, where a
+/// decoration sits), never what play, input or another component reads, declares
+/// `static constexpr bool kDrawsOnly = true;`: runs that draw nothing (Services::drawn false)
+/// skip those two hooks of it. Its other hooks (Start, triggers, routines) run everywhere.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
@@ -144,6 +152,9 @@ public:
         if constexpr (!std::is_same_v<decltype(&Derived::OnTriggerEnter), Trigger3D> ||
                       !std::is_same_v<decltype(&Derived::OnTriggerExit), Trigger3D>) {
             mask |= Component::kTrigger3D;
+        }
+        if constexpr (requires { requires std::is_same_v<decltype(Derived::kDrawsOnly), const bool>; }) {
+            if constexpr (Derived::kDrawsOnly) mask |= Component::kDrawing;
         }
         return mask;
     }

@@ -33,6 +33,9 @@ struct HeadlessOptions {
     int screenHeight = kDefaultScreenHeight;
     /// Scripted touches also press, move and release the primary pointer, as phones report them.
     bool touchAlsoPointer = true;
+    /// Frames will be drawn (a picture is taken, a window shows them); false skips the per-frame
+    /// hooks of the components that only draw (Services::drawn).
+    bool drawn = true;
     /// The sound device the scenes play on; null: the runner's own SilentAudio. Not owned; it
     /// outlives the runner.
     AudioDevice* audio = nullptr;

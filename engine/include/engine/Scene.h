@@ -107,8 +107,8 @@ private:
     void OnAttached(Component& c);
     /// Something was shown or enabled: components waiting to start look again next frame.
     void NoteShown() { startsDue_ = true; }
-    /// An object was made, removed, moved in the hierarchy or given a component with per-frame
-    /// hooks: the list the frame loops walk is rebuilt before the next phase.
+    /// An object was made, removed, moved in the hierarchy, or given or rid of a component with
+    /// per-frame hooks: the lists the frame loops walk are rebuilt before the next phase.
     void NoteHooksChanged() { hookedDirty_ = true; }
 
     struct RoutineEntry {
@@ -128,11 +128,20 @@ private:
     void CopyChildren(const GameObject& from, GameObject& to);
     void CollectForDestroy(GameObject& o, std::vector<GameObject*>& out);
     void RemoveObjects(const std::vector<GameObject*>& doomed);
-    /// Lists, in creation order, the objects (not templates) whose components override FixedUpdate,
-    /// and those whose components override Update: each phase walks only its own.
+    /// A component whose class overrides a phase's hook, with its object.
+    struct Hooked {
+        GameObject* object;
+        Component* component;
+    };
+    /// Lists, objects in creation order and each object's components in its order, the components
+    /// (of objects that are not templates) whose class overrides FixedUpdate, and those whose class
+    /// overrides Update: each phase walks only its own. Runs that draw nothing leave out the
+    /// components that only draw.
     void RebuildHooked();
-    /// Calls `call` on the started, enabled components of `hooked` whose class overrides `hook`.
-    void CallHook(const std::vector<GameObject*>& hooked, Component::Hook hook, void (Component::*call)());
+    /// Calls `Call` on the started, enabled components of `hooked`, of objects active and not
+    /// being destroyed (looked at once per object, when the phase reaches its first component).
+    template <void (Component::*Call)()>
+    void CallHook(const std::vector<Hooked>& hooked);
 
     std::string name_;
     Services* services_;
@@ -144,8 +153,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     bool startsDue_ = false;  // new components, or something shown, since the last look
-    std::vector<GameObject*> fixedHooked_;
-    std::vector<GameObject*> updateHooked_;
+    std::vector<Hooked> fixedHooked_;
+    std::vector<Hooked> updateHooked_;
     bool hookedDirty_ = true;
     std::vector<GameObject*> scratch_;
     Physics2D physics2D_;

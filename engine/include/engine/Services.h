@@ -42,6 +42,10 @@ public:
     /// The window (or the page) has the input focus. Follows the focus reports, changing in the
     /// frame that delivers them to the scene.
     bool focused = true;
+    /// Frames are drawn (a window, a picture). False in runs nobody watches (autoplay, level
+    /// checks, replay verification), which then skip the per-frame hooks of the components that
+    /// only draw (Component::kDrawing). Set before the first scene loads.
+    bool drawn = true;
     /// Hears of every scene the engine builds, right after building it and before its first
     /// frame (a replay attaches there, before anything in the scene has started); empty: nobody.
     std::function<void(Scene&)> sceneLoaded;

@@ -22,6 +22,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
     services_.clock = &clock_;
     services_.random.Seed(options_.seed);
     services_.screen = {options_.screenWidth, options_.screenHeight};
+    services_.drawn = options_.drawn;
     engine_ = std::make_unique<Engine>(services_);
 }
 

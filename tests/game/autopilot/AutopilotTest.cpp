@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameTestSupport.h"
@@ -13,8 +15,10 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelCatalogue.h"
 #include "autopilot/LevelCheck.h"
+#include "core/PlayerSettings.h"
 #include "core/data/GameObjectsFirst.h"
 #include "engine/Physics2D.h"
+#include "engine/Rendering.h"
 #include "screens/AdLifeMenu.h"
 
 namespace twinfalltest {
@@ -195,6 +199,68 @@ TEST(AutoplayRun, TheSameSeedPlaysTheSameGame) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a[static_cast<size_t>(i)].rfind("GameObjectsFirst ", 0), 0u) << a[static_cast<size_t>(i)];
     EXPECT_EQ(first.livesLost, 0);
     EXPECT_GE(first.smallestGap, 0.35);
+}
+
+// ---- a run nobody watches ----
+
+/// What a run shows after `seconds` of autoplay: the play itself, and what only the drawing shows.
+struct Watched {
+    int score = 0;
+    int lives = 0;
+    float angelX = 0.0f;
+    float demonX = 0.0f;
+    std::vector<std::pair<long, int>> inputs;
+    std::set<std::string> swirls;
+    bool banner = false;
+};
+
+Watched Autoplay(bool drawn, double seconds) {
+    FreshProcess(nullptr);
+    engine::HeadlessOptions options;
+    options.seed = 1;
+    options.drawn = drawn;
+    engine::HeadlessRunner runner(options);
+    // Both level sets, the additional one with its colour changes.
+    runner.store().SetInt(twinfall::StoredKey::StandartLevels, 1);
+    runner.store().SetInt(twinfall::StoredKey::AdditionalLevels, 1);
+    twinfall::RegisterGameScenes(runner.engine());
+    EXPECT_TRUE(runner.Load(SceneName::GameScene));
+    Autopilot& pilot = Autopilot::Attach(runner.scene());
+    Watched seen;
+    while (runner.now() < seconds) {
+        runner.Frame();
+        for (const auto& o : runner.scene().objects()) {
+            if (o->isTemplate() || o->isDestroyed() || !o->CompareTag(Tag::ChangeColorPlatform)) continue;
+            if (const auto* look = o->GetComponent<engine::Renderer>()) seen.swirls.insert(look->material.texture);
+        }
+        seen.banner = seen.banner || !runner.LabelText("LevelBanner").empty();
+    }
+    GameController& gc = ControllerOf(runner);
+    seen.score = gc.Score;
+    seen.lives = gc.Lives;
+    seen.angelX = gc.Angel->transform().position().x;
+    seen.demonX = gc.Demon->transform().position().x;
+    for (const InputMoment& in : pilot.Inputs()) seen.inputs.emplace_back(in.step, static_cast<int>(in.kind));
+    FreshProcess(nullptr);
+    return seen;
+}
+
+TEST(DrawOnly, ARunNobodyWatchesPlaysAsAWatchedOneWithoutItsDecorations) {
+    const Watched window = Autoplay(true, 120.0);
+    const Watched unseen = Autoplay(false, 120.0);
+    // The same game, to the bit.
+    ASSERT_GE(window.inputs.size(), 10u);
+    EXPECT_EQ(window.inputs, unseen.inputs);
+    EXPECT_EQ(window.score, unseen.score);
+    EXPECT_EQ(window.lives, unseen.lives);
+    EXPECT_EQ(window.angelX, unseen.angelX);
+    EXPECT_EQ(window.demonX, unseen.demonX);
+    // Where frames are drawn the colour changes swirl and the next level is announced; where nobody
+    // watches, neither is done.
+    EXPECT_GT(window.swirls.size(), 2u);
+    EXPECT_TRUE(window.banner);
+    EXPECT_EQ(unseen.swirls.size(), 1u);
+    EXPECT_FALSE(unseen.banner);
 }
 
 // ---- telling spawned levels apart ----

@@ -90,6 +90,47 @@ TEST(FieldForecast, EachSignIsDeadlyToTheFigureOfTheOtherSignWhereverItLeads) {
     }
 }
 
+TEST(FieldForecast, ManyWallsOnARowAreDeadlyJustWhereOneOfThemIs) {
+    // Still walls across the figures' row, given in no order: overlapping, touching once grown by
+    // the figures' reach, one inside another, and apart. Wherever the leading figure or the other
+    // one (mirrored about the middle) would touch one of them is deadly, at every step and in both
+    // pairings; everywhere else is not.
+    const PairMotion motion;
+    FieldForecast::Figures figures;
+    figures.margin = 0.0f;
+    const float reach = figures.radius;
+    const float walls[][2] = {{6.0f, 6.5f}, {1.0f, 1.5f}, {1.6f, 2.0f}, {3.0f, 3.2f}, {1.2f, 1.3f}, {7.9f, 8.0f}};
+    std::vector<Sighting> sightings;
+    for (const auto& w : walls) {
+        Sighting s;
+        s.kind = Sighting::Kind::Wall;
+        s.outline = Box(w[0], figures.y - 2.0f, w[1], figures.y + 2.0f);
+        sightings.push_back(s);
+    }
+    const FieldForecast forecast(sightings, figures, motion, 3);
+    const float mirror = motion.tuning().xMin + motion.tuning().xMax;
+    const auto touches = [&](float x) {
+        for (const auto& w : walls) {
+            if (x >= w[0] - reach && x <= w[1] + reach) return true;
+        }
+        return false;
+    };
+    int deadly = 0;
+    for (int i = 0; i < 1000; ++i) {
+        // Between the hundredths, where no span ends.
+        const float x = 0.005f + 0.01f * static_cast<float>(i);
+        const bool expected = touches(x) || touches(mirror - x);
+        deadly += expected;
+        for (int step = 1; step <= 3; ++step) {
+            for (int parity = 0; parity < 2; ++parity) {
+                ASSERT_EQ(forecast.Deadly(step, parity, x), expected) << "x " << x << " step " << step << " parity " << parity;
+            }
+        }
+    }
+    EXPECT_GT(deadly, 100);
+    EXPECT_LT(deadly, 900);
+}
+
 TEST(FieldForecast, AFallingBlockMeetsTheRowWhenItsLowerEdgeReachesTheFigures) {
     // A wall 2.05 units above the figures' reach, one unit tall, falling 10 units a second: 0.2 units
     // a step. Step k sees it where the step before left it, moved by 0.2 (k - 1): it first touches
