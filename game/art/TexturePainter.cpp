@@ -355,6 +355,8 @@ TextureImage TexturePainter::Burst(int width, int height) {
     constexpr int kSparks = 26;
     struct Spark {
         float x, y, dx, dy, length, radius, bright;
+        // Past this box around the streak (its reach and a pixel more) it covers nothing.
+        float left, top, right, bottom;
     };
     std::array<Spark, kSparks> sparks{};
     for (int i = 0; i < kSparks; ++i) {
@@ -366,12 +368,21 @@ TextureImage TexturePainter::Burst(int width, int height) {
                                           std::sin(angle),
                                           w * (0.04f + 0.06f * Hash(i, 2, 43)),
                                           std::max(0.9f, w * (0.012f + 0.014f * Hash(i, 3, 44))),
-                                          0.6f + 0.4f * Hash(i, 4, 45)};
+                                          0.6f + 0.4f * Hash(i, 4, 45),
+                                          0.0f, 0.0f, 0.0f, 0.0f};
+        Spark& s = sparks[static_cast<size_t>(i)];
+        const float reach = s.radius + 1.5f;
+        const float tailX = s.x - s.dx * s.length, tailY = s.y - s.dy * s.length;
+        s.left = std::min(s.x, tailX) - reach;
+        s.right = std::max(s.x, tailX) + reach;
+        s.top = std::min(s.y, tailY) - reach;
+        s.bottom = std::max(s.y, tailY) + reach;
     }
     return Paint2D(width, height, [&](float x, float y) {
         const float r = std::hypot(x - w * 0.5f, y - h * 0.5f) / (w * 0.5f);
         float a = std::exp(-r * r * 9.0f) * 0.8f;
         for (const Spark& s : sparks) {
+            if (x < s.left || x > s.right || y < s.top || y > s.bottom) continue;
             const float d = SegmentDistance(x, y, s.x - s.dx * s.length, s.y - s.dy * s.length, s.x, s.y);
             a = std::max(a, Cover(d - s.radius) * s.bright);
         }
