@@ -18,13 +18,20 @@ using namespace physics2d;
 // The world's sync of its colliders, beside what it calls.
 
 void Physics2D::SyncCollidersBeforeStep() {
+    // This step's areas are listed as their colliders are synced (no later sync in the walk makes
+    // or unmakes an area: a collider syncs only itself and those on its own body); so is whether any
+    // collider may carry gliding shapes (a later sync may drop some, never add to another's).
+    areaCount_ = 0;
+    glideShapesMaybe_ = false;
     for (Collider2D* c : colliders_) {
         if (!c->hasStarted()) continue;
         if (c->StandsAsBuilt()) {
             c->area_ = false;
         } else {
             c->Sync();
+            if (c->area_) AddArea(*c);
         }
+        glideShapesMaybe_ |= c->builtGlide_ != nullptr;
     }
 }
 

@@ -19,13 +19,20 @@ using namespace physics2d;
 // The world's sync of its bodies, beside what it calls.
 
 void Physics2D::SyncBodiesBeforeStep() {
+    // Nothing after this sync makes a body glide before the step (a collider's sync may hand one
+    // over to Box2D, never the other way).
+    glidingMaybe_ = false;
     for (Rigidbody2D* b : bodies_) {
-        if (!b->hasStarted() || !b->EnsureSimulated()) continue;
+        if (!b->hasStarted() || !b->EnsureSimulated()) {
+            glidingMaybe_ |= b->gliding_;  // made to glide before its start
+            continue;
+        }
         const bool want = b->enabled() && Shown(b->gameObject());
         if (b2Body* body = b->body_) {
             if (body->IsEnabled() != want) body->SetEnabled(want);
         } else {
             b->glideEnabled_ = want;
+            glidingMaybe_ = true;
         }
         b->BeforeStep();
     }

@@ -110,6 +110,12 @@ private:
     /// with the shapes on dynamic bodies.
     void CollectPairsBeforeStep();
     void AddArea(Collider2D& area);
+    /// The first kMarkedAreas areas of a step mark the colliders they meet (Collider2D's
+    /// areaMarks_, a bit each), which gives their pairs in order without sorting them; the pairs of
+    /// any further ones go to areaPairs_.
+    static constexpr size_t kMarkedAreas = 64;
+    /// Area `i` of this step meets `other`.
+    void MarkArea(size_t i, Collider2D& other);
     /// This step's areas against the shapes on Box2D bodies, through Box2D's broad phase.
     void MeetSolverShapes();
     void Glide(float dt);
@@ -135,6 +141,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
+    std::vector<Pair> merged_;  // scratch for CollectOverlaps
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     std::vector<Placed> placed_;
     std::vector<Entry> entries_, sorted_;
@@ -143,6 +150,8 @@ private:
     std::vector<Area> areas_;  // the first areaCount_ are this step's
     size_t areaCount_ = 0;
     std::vector<b2Fixture*> solverFixtures_;
+    bool glideShapesMaybe_ = false;  // after the colliders' sync: some collider may carry gliding shapes
+    bool glidingMaybe_ = false;      // after the bodies' sync: some body may glide
     uint64_t serial_ = 0;
     uint64_t glideStamp_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
@@ -319,6 +328,7 @@ private:
     bool SyncArea();
     void DropStaticBody();
     uint64_t serial_ = 0;
+    uint64_t areaMarks_ = 0;  // the areas of this step that it meets (see Physics2D::MarkArea)
 };
 
 class BoxCollider2D : public ComponentOf<BoxCollider2D, Collider2D> {
