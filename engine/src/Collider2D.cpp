@@ -22,7 +22,7 @@ void Physics2D::SyncCollidersBeforeStep() {
     // or unmakes an area: a collider syncs only itself and those on its own body); so is whether any
     // collider may carry gliding shapes (a later sync may drop some, never add to another's).
     areaCount_ = 0;
-    glideShapesMaybe_ = false;
+    bool glideShapes = false;
     for (Collider2D* c : colliders_) {
         if (!c->hasStarted()) continue;
         if (c->StandsAsBuilt()) {
@@ -31,8 +31,9 @@ void Physics2D::SyncCollidersBeforeStep() {
             c->Sync();
             if (c->area_) AddArea(*c);
         }
-        glideShapesMaybe_ |= c->builtGlide_ != nullptr;
+        glideShapes |= c->builtGlide_ != nullptr;
     }
+    glideShapesMaybe_ = glideShapes;
 }
 
 Collider2D::Collider2D() = default;

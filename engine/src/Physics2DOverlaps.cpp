@@ -28,12 +28,14 @@ unsigned HookOf(TriggerKind kind) {
 }
 
 void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
-    if (!(receiver.hooks() & HookOf(kind))) return;
+    const unsigned hook = HookOf(kind);
+    if (!(receiver.hooks() & hook)) return;
     if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
     const auto& comps = receiver.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->enabled()) continue;
+        // A component whose class keeps the empty callback is not called: the call would do nothing.
+        if (!(c->attachedHooks() & hook) || !c->enabled()) continue;
         switch (kind) {
             case TriggerKind::Enter: c->OnTriggerEnter2D(other); break;
             case TriggerKind::Stay: c->OnTriggerStay2D(other); break;

@@ -21,10 +21,10 @@ using namespace physics2d;
 void Physics2D::SyncBodiesBeforeStep() {
     // Nothing after this sync makes a body glide before the step (a collider's sync may hand one
     // over to Box2D, never the other way).
-    glidingMaybe_ = false;
+    bool gliding = false;
     for (Rigidbody2D* b : bodies_) {
         if (!b->hasStarted() || !b->EnsureSimulated()) {
-            glidingMaybe_ |= b->gliding_;  // made to glide before its start
+            gliding |= b->gliding_;  // made to glide before its start
             continue;
         }
         const bool want = b->enabled() && Shown(b->gameObject());
@@ -32,10 +32,11 @@ void Physics2D::SyncBodiesBeforeStep() {
             if (body->IsEnabled() != want) body->SetEnabled(want);
         } else {
             b->glideEnabled_ = want;
-            glidingMaybe_ = true;
+            gliding = true;
         }
         b->BeforeStep();
     }
+    glidingMaybe_ = gliding;
 }
 
 void Physics2D::SyncAfterStep() {
