@@ -303,12 +303,17 @@ void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
         meeting += areas_[i].hits > 0;
     }
     if (meeting == 1) {
-        // One area met anything: each marked collider carries that one bit.
+        // One area met anything, and each marked collider carries its bit. Its pairs come out
+        // sorted: first those made before it (their serial in the upper half), then the rest.
+        size_t i = 0;
+        while (areas_[i].hits == 0) ++i;
+        Collider2D* const area = areas_[i].collider;
+        const uint64_t serial = area->serial_;
         for (Collider2D* c : colliders_) {
-            if (const uint64_t marks = c->areaMarks_) {
-                c->areaMarks_ = 0;
-                out.push_back(PairOf(areas_[static_cast<size_t>(std::countr_zero(marks))].collider, c));
-            }
+            if (!c->areaMarks_) continue;
+            c->areaMarks_ = 0;
+            const uint64_t other = c->serial_;
+            out.push_back(serial < other ? Pair{serial << 32 | other, area, c} : Pair{other << 32 | serial, c, area});
         }
     } else if (meeting > 1) {
         out.resize(marked);
@@ -322,8 +327,8 @@ void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
                 marks &= marks - 1;
             } while (marks);
         }
+        if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     }
-    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     // Then the few others (gliding shapes' pairs, any further areas', Box2D's contacts), sorted on
     // their own and merged in.
     for (const AreaPair& p : areaPairs_) {

@@ -410,25 +410,33 @@ void Rigidbody2D::BeforeStep() {
 
 void Rigidbody2D::AfterStep(long step) {
     const unsigned c = settings_.constraints;
-    b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
-    if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
-        const b2Vec2 stepped = p;
-        HoldFrozen(p, frozenPosition_, c);
-        // With the frozen velocity zeroed before the step, the body has usually not moved along
-        // the frozen axis at all, and moving it back would cost a broad-phase update.
-        if (p.x != stepped.x || p.y != stepped.y) body_->SetTransform(p, body_->GetAngle());
-        ZeroFrozenVelocity();
-    } else if (!body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
-        HoldFrozen(p, frozenPosition_, c);
-        if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
-            glidePosition_ = V(p);
-            glideCentre_ = GlideCentreAt(glidePosition_);
+    b2Vec2 p;
+    float angle;
+    if (b2Body* body = body_) {
+        p = body->GetPosition();
+        if (c & RigidbodyConstraints2D::FreezePosition) {
+            const b2Vec2 stepped = p;
+            HoldFrozen(p, frozenPosition_, c);
+            // With the frozen velocity zeroed before the step, the body has usually not moved along
+            // the frozen axis at all, and moving it back would cost a broad-phase update.
+            if (p.x != stepped.x || p.y != stepped.y) body->SetTransform(p, body->GetAngle());
+            ZeroFrozenVelocity();
         }
-        ZeroFrozenVelocity();
+        angle = body->GetAngle();
+    } else {
+        p = V(glidePosition_);
+        if (c & RigidbodyConstraints2D::FreezePosition) {
+            HoldFrozen(p, frozenPosition_, c);
+            if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
+                glidePosition_ = V(p);
+                glideCentre_ = GlideCentreAt(glidePosition_);
+            }
+            ZeroFrozenVelocity();
+        }
+        angle = glideAngle_;
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
-    const float angle = body_ ? body_->GetAngle() : glideAngle_;
     Transform& t = gameObject().transform();
     if (angle == angleBeforeStep_ && !t.parent()) {
         t.SetPositionFromPhysics({p.x, p.y});
