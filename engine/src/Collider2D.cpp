@@ -168,8 +168,14 @@ bool Collider2D::StandsAsBuilt() const {
         if (!rb->body_ || builtOn_ != rb->body_ || builtGlide_ || !glideShapes_.empty()) return false;
     }
     if (!Shown(o)) return false;
-    const Vector3 s3 = o.transform().lossyScale();
-    return Vector2{s3.x, s3.y} == builtScale_;
+    const Transform& t = o.transform();
+    if (t.parent()) {
+        const Vector3 s3 = t.lossyScale();
+        return Vector2{s3.x, s3.y} == builtScale_;
+    }
+    // The object's own scale, read without composing one (most bodies have no parent).
+    const Vector3 s = t.localScale();
+    return s.x == builtScale_.x && s.y == builtScale_.y;
 }
 
 void Collider2D::SyncGlide(Rigidbody2D& body) {
