@@ -196,6 +196,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = enabled() && gameObject().activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->world().CreateBody(&def);
+    bodyPosition_ = &body_->GetPosition();
     onSolver_ = true;
     if (!wasGliding) {
         stepPosition_ = {def.position.x, def.position.y};
@@ -218,6 +219,7 @@ void Rigidbody2D::DestroyBody() {
     }
     if (physics_) physics_->world().DestroyBody(body_);
     body_ = nullptr;
+    bodyPosition_ = nullptr;
 }
 
 void Rigidbody2D::setBodyType(BodyType2D t) {
@@ -254,7 +256,9 @@ void Rigidbody2D::setAngularVelocity(float degPerSecond) {
     if (EnsureSimulated() && body_) body_->SetAngularVelocity(degPerSecond * kDeg2Rad);
 }
 
-Vector2 Rigidbody2D::position() const {
+static_assert(sizeof(Vector2) == sizeof(b2Vec2), "position() copies a b2Vec2 into a Vector2");
+
+Vector2 Rigidbody2D::PositionOffSolver() const {
     if (body_) return V(body_->GetPosition());
     if (gliding_) return glidePosition_;
     return gameObject().transform().position().xy();

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -169,7 +170,15 @@ public:
     void setVelocity(Vector2 v);
     float angularVelocity() const;
     void setAngularVelocity(float degPerSecond);
-    Vector2 position() const;
+    Vector2 position() const {
+        // Read straight from the Box2D body while it is on the solver (bodies are read every step).
+        if (bodyPosition_) {
+            Vector2 p;
+            std::memcpy(&p, bodyPosition_, sizeof p);
+            return p;
+        }
+        return PositionOffSolver();
+    }
     void setPosition(Vector2 p);
     /// Degrees about z.
     float rotation() const;
@@ -225,6 +234,8 @@ private:
         float linearDamping = 0.0f;
     } settings_;
     void ApplyMass();
+    /// position() of a body that is not on Box2D's solver.
+    Vector2 PositionOffSolver() const;
     /// Zeroes the velocity (gliding or on Box2D) along the axes its constraints freeze.
     void ZeroFrozenVelocity();
     bool CanGlide() const;
@@ -240,6 +251,7 @@ private:
     Vector2 GlideOriginFrom(Vector2 c) const;
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
+    const void* bodyPosition_ = nullptr;  // the b2Vec2 body_ keeps its position in, while body_ lives
     bool gliding_ = false;
     bool glideEnabled_ = false;
     bool onSolver_ = false;  // once handed to Box2D, it stays there
