@@ -255,6 +255,13 @@ private:
     bool gliding_ = false;
     bool glideEnabled_ = false;
     bool onSolver_ = false;  // once handed to Box2D, it stays there
+    // What every step reads and writes, beside the fields above (in the same cache lines).
+    float angleBeforeStep_ = 0.0f;  // radians
+    // The pose after the last step, or where the body was put since; what the next step's drawing
+    // starts from.
+    Vector2 stepPosition_{};
+    float stepAngle_ = 0.0f;  // radians
+    Vector2 frozenPosition_{};
     // A gliding body's state kept as Box2D keeps a body's: the origin, the centre of mass (which
     // is what moves) and its place in the body, and the velocity.
     Vector2 glidePosition_{};
@@ -270,12 +277,6 @@ private:
     float glideMass_ = 0.0f;
     float glideInvMass_ = 0.0f;
     std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
-    Vector2 frozenPosition_{};
-    float angleBeforeStep_ = 0.0f;  // radians
-    // The pose after the last step, or where the body was put since; what the next step's drawing
-    // starts from.
-    Vector2 stepPosition_{};
-    float stepAngle_ = 0.0f;  // radians
 };
 
 class Collider2D : public Component {
@@ -313,34 +314,39 @@ protected:
     /// Adds a shape as a fixture of the body being built on, with this collider's trigger flag,
     /// layer and identity; or to the collider's gliding shapes when its body glides.
     void AddFixture(b2FixtureDef& fd);
-    std::vector<b2Fixture*> fixtures_;
 
 private:
     friend class Physics2D;
     friend class Rigidbody2D;
-    Physics2D* physics_ = nullptr;
+    // What the sync and the pairs of every step read, first (in the object's first cache lines).
+    bool dirty_ = true;
+    bool area_ = false;  // tested as an area by Physics2D, with no fixture of its own
+    int builtLayer_ = 0;
+    Vector2 builtScale_{};
     b2Body* staticBody_ = nullptr;
     b2Body* builtOn_ = nullptr;
-    b2Body* buildTarget_ = nullptr;  // where AddFixture puts shapes; nullptr: the gliding shapes
     Rigidbody2D* builtGlide_ = nullptr;  // the gliding body its gliding shapes belong to
+    uint64_t serial_ = 0;
+    uint64_t areaMarks_ = 0;  // the areas of this step that it meets (see Physics2D::MarkArea)
     std::vector<GlideShape> glideShapes_;
+
+protected:
+    std::vector<b2Fixture*> fixtures_;
+
+private:
+    Physics2D* physics_ = nullptr;
+    b2Body* buildTarget_ = nullptr;  // where AddFixture puts shapes; nullptr: the gliding shapes
     void DropGlideShapes();
     void SyncGlide(Rigidbody2D& body);
     /// Its shapes stand as built on its body (gliding, or as fixtures on Box2D's), and Sync
     /// would change nothing.
     bool StandsAsBuilt() const;
-    Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
-    int builtLayer_ = 0;
-    bool dirty_ = true;
-    bool area_ = false;  // tested as an area by Physics2D, with no fixture of its own
     Vector2 areaCentre_{};
     Vector2 areaHalf_{};
     bool SyncArea();
     void DropStaticBody();
-    uint64_t serial_ = 0;
-    uint64_t areaMarks_ = 0;  // the areas of this step that it meets (see Physics2D::MarkArea)
 };
 
 class BoxCollider2D : public ComponentOf<BoxCollider2D, Collider2D> {
