@@ -5,8 +5,9 @@
 //   FixedStep/EngineOnSolver the same with every body kept on Box2D's solver (allowGlide off), as
 //                        the engine ran them before bodies glided
 //   FixedStep/BareBox2D  the same bodies and shapes on Box2D alone, answering the same question: the
-//                        field area tested as the engine tests one (one QueryAABB, then the shapes not
-//                        wholly inside it), the other touching pairs read from the contact list
+//                        field area tested as the engine tests one (one query of the broad phase, then
+//                        the shapes not wholly inside it), the other touching pairs read from the
+//                        contact list
 //   Instantiate39        copies of 39 block templates made and removed again, as one level spawns
 // Counter "pairs": overlapping pairs after a step, the same on every side. The program prints the
 // engine-to-Box2D ratios after the table (of the medians with --benchmark_repetitions).

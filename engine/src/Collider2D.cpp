@@ -18,14 +18,22 @@ using namespace physics2d;
 // The world's sync of its colliders, beside what it calls.
 
 void Physics2D::SyncCollidersBeforeStep() {
+    // This step's areas are listed as their colliders are synced (no later sync in the walk makes
+    // or unmakes an area: a collider syncs only itself and those on its own body); so is whether any
+    // collider may carry gliding shapes (a later sync may drop some, never add to another's).
+    areaCount_ = 0;
+    bool glideShapes = false;
     for (Collider2D* c : colliders_) {
         if (!c->hasStarted()) continue;
         if (c->StandsAsBuilt()) {
             c->area_ = false;
         } else {
             c->Sync();
+            if (c->area_) AddArea(*c);
         }
+        glideShapes |= c->builtGlide_ != nullptr;
     }
+    glideShapesMaybe_ = glideShapes;
 }
 
 Collider2D::Collider2D() = default;
@@ -160,8 +168,14 @@ bool Collider2D::StandsAsBuilt() const {
         if (!rb->body_ || builtOn_ != rb->body_ || builtGlide_ || !glideShapes_.empty()) return false;
     }
     if (!Shown(o)) return false;
-    const Vector3 s3 = o.transform().lossyScale();
-    return Vector2{s3.x, s3.y} == builtScale_;
+    const Transform& t = o.transform();
+    if (t.parent()) {
+        const Vector3 s3 = t.lossyScale();
+        return Vector2{s3.x, s3.y} == builtScale_;
+    }
+    // The object's own scale, read without composing one (most bodies have no parent).
+    const Vector3 s = t.localScale();
+    return s.x == builtScale_.x && s.y == builtScale_.y;
 }
 
 void Collider2D::SyncGlide(Rigidbody2D& body) {

@@ -103,6 +103,7 @@ void Physics2D::Glide(float dt) {
     // gravity and the step's force change the velocity, damping scales it, the move is cut to the
     // largest of a step, the centre of mass moves by dt x velocity and the origin is put back from
     // it; then the forces are cleared. The same operations in the same order give the same floats.
+    if (!glidingMaybe_) return;
     const float h = dt;
     const b2Vec2 gravity = world_->GetGravity();
     for (Rigidbody2D* b : bodies_) {

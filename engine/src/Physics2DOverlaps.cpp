@@ -5,7 +5,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "Physics2DShared.h"
 #include "TriggerDiff.h"
@@ -26,12 +28,14 @@ unsigned HookOf(TriggerKind kind) {
 }
 
 void SendTo(GameObject& receiver, TriggerKind kind, Collider2D& other) {
-    if (!(receiver.hooks() & HookOf(kind))) return;
+    const unsigned hook = HookOf(kind);
+    if (!(receiver.hooks() & hook)) return;
     if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
     const auto& comps = receiver.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->enabled()) continue;
+        // A component whose class keeps the empty callback is not called: the call would do nothing.
+        if (!(c->attachedHooks() & hook) || !c->enabled()) continue;
         switch (kind) {
             case TriggerKind::Enter: c->OnTriggerEnter2D(other); break;
             case TriggerKind::Stay: c->OnTriggerStay2D(other); break;
@@ -49,6 +53,7 @@ void Physics2D::AddArea(Collider2D& a) {
     const Vector2 lo = a.areaCentre_ - a.areaHalf_, hi = a.areaCentre_ + a.areaHalf_;
     if (area.collider != &a || !(area.lo == lo) || !(area.hi == hi)) area.boxMade = false;
     area.collider = &a;
+    area.hits = 0;
     area.lo = lo;
     area.hi = hi;
     // The area's box, as a Box2D polygon, has a skin of b2_polygonRadius.
@@ -57,15 +62,33 @@ void Physics2D::AddArea(Collider2D& a) {
                   Entry::kArea, static_cast<uint32_t>(areaCount_ - 1)};
 }
 
+void Physics2D::MarkArea(size_t i, Collider2D& other) {
+    if (i >= kMarkedAreas) {
+        areaPairs_.push_back({areas_[i].collider, &other});
+        return;
+    }
+    const uint64_t bit = uint64_t{1} << i;
+    if (other.areaMarks_ & bit) return;  // a second shape of the same collider
+    other.areaMarks_ |= bit;
+    ++areas_[i].hits;
+}
+
 void Physics2D::MeetSolverShapes() {
     // Each area against the shapes on Box2D bodies, found by a query of Box2D's broad phase (whose
     // boxes hold the shapes' own, grown): as between two Box2D shapes, a still area meets only
     // shapes on dynamic bodies; one wholly inside it meets it at once, one on its edge is tested.
-    struct Query final : b2QueryCallback {
+    // The broad phase's own traversal is run with this callback in it (b2World::QueryAABB runs
+    // the same one through a wrapper and a virtual call per shape), so shapes come in the same order.
+    struct Query {
         Physics2D* physics;
+        const b2BroadPhase* broadPhase;
         const Entry* e;
         Area* area;
-        bool ReportFixture(b2Fixture* f) override {
+        size_t index;
+        uint64_t bit;  // its mark, or 0 past the marked areas
+        bool QueryCallback(int32 proxyId) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Fixture* f = proxy->fixture;
             const uintptr_t collider = f->GetUserData().pointer;
             b2Body* body = f->GetBody();
             const b2Filter& filter = f->GetFilterData();
@@ -84,23 +107,32 @@ void Physics2D::MeetSolverShapes() {
                 identity.SetIdentity();
                 if (!b2TestOverlap(&area->Box(), 0, f->GetShape(), 0, identity, body->GetTransform())) return true;
             }
-            physics->areaPairs_.push_back({area->collider, reinterpret_cast<Collider2D*>(collider)});
+            auto& other = *reinterpret_cast<Collider2D*>(collider);
+            if (bit == 0) {
+                physics->MarkArea(index, other);
+            } else if (!(other.areaMarks_ & bit)) {
+                other.areaMarks_ |= bit;
+                ++area->hits;
+            }
             return true;
         }
     };
     Query query;
     query.physics = this;
+    query.broadPhase = &world_->GetContactManager().m_broadPhase;
     for (size_t i = 0; i < areaCount_; ++i) {
         const Entry& e = areas_[i].entry;
         query.e = &e;
         query.area = &areas_[i];
-        world_->QueryAABB(&query, b2AABB{{e.lx - kBoxSlack, e.ly - kBoxSlack}, {e.ux + kBoxSlack, e.uy + kBoxSlack}});
+        query.index = i;
+        query.bit = i < kMarkedAreas ? uint64_t{1} << i : 0;
+        query.broadPhase->Query(&query, b2AABB{{e.lx - kBoxSlack, e.ly - kBoxSlack}, {e.ux + kBoxSlack, e.uy + kBoxSlack}});
     }
 }
 
 void Physics2D::CollectPairsBeforeStep() {
+    // The areas were listed by SyncCollidersBeforeStep.
     areaPairs_.clear();
-    areaCount_ = 0;
     // Gliding shapes are tested where they stand before the step, as Box2D tests its contacts at
     // the start of a step. Each pair is one that Box2D would have reported: a gliding body is
     // dynamic, so it meets every other body and area whose layer meets its own, but never itself.
@@ -109,11 +141,8 @@ void Physics2D::CollectPairsBeforeStep() {
     entries_.clear();
     placed_.clear();
     uint16_t glideCategories = 0, glideMasks = 0;
-    for (Collider2D* c : colliders_) {
-        if (c->area_) {
-            AddArea(*c);
-            continue;
-        }
+    static const std::vector<Collider2D*> none;
+    for (Collider2D* c : glideShapesMaybe_ ? colliders_ : none) {
         const Rigidbody2D* b = c->builtGlide_;
         if (!b || c->glideShapes_.empty() || !b->gliding_ || !b->glideEnabled_) continue;
         const auto category = static_cast<uint16_t>(1u << c->builtLayer_);
@@ -204,7 +233,7 @@ void Physics2D::CollectPairsBeforeStep() {
             const Placed& pg = placed_[o->ref];
             // Wholly inside (which the boxes' meeting follows from), the usual case of a field.
             if (o->lx >= area.lo.x && o->ly >= area.lo.y && o->ux <= area.hi.x && o->uy <= area.hi.y) {
-                areaPairs_.push_back({area.collider, pg.collider});
+                MarkArea(i, *pg.collider);
                 continue;
             }
             if (!meetsBox(e, *o)) continue;
@@ -216,7 +245,7 @@ void Physics2D::CollectPairsBeforeStep() {
                                                gs.lower.y + at.y, gs.upper.x + at.x, gs.upper.y + at.y)
                                   : -1;
             if (touch == 1 || (touch < 0 && b2TestOverlap(&area.Box(), 0, &gs.shape(), 0, identity, placedAt(pg.body)))) {
-                areaPairs_.push_back({area.collider, pg.collider});
+                MarkArea(i, *pg.collider);
             }
         }
     }
@@ -263,6 +292,45 @@ void Physics2D::Renumber() {
 
 void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
     out.clear();
+    // The areas' pairs, read off the marks in the colliders' order, which is their serials' order:
+    // each area's pairs come out sorted, and one area's after another's in the areas' order, which
+    // is sorted as a whole while the areas were made before what they meet (the usual case).
+    size_t marked = 0, meeting = 0;
+    const size_t markedAreas = std::min(areaCount_, kMarkedAreas);
+    for (size_t i = 0; i < markedAreas; ++i) {
+        areas_[i].at = marked;
+        marked += areas_[i].hits;
+        meeting += areas_[i].hits > 0;
+    }
+    if (meeting == 1) {
+        // One area met anything, and each marked collider carries its bit. Its pairs come out
+        // sorted: first those made before it (their serial in the upper half), then the rest.
+        size_t i = 0;
+        while (areas_[i].hits == 0) ++i;
+        Collider2D* const area = areas_[i].collider;
+        const uint64_t serial = area->serial_;
+        for (Collider2D* c : colliders_) {
+            if (!c->areaMarks_) continue;
+            c->areaMarks_ = 0;
+            const uint64_t other = c->serial_;
+            out.push_back(serial < other ? Pair{serial << 32 | other, area, c} : Pair{other << 32 | serial, c, area});
+        }
+    } else if (meeting > 1) {
+        out.resize(marked);
+        for (Collider2D* c : colliders_) {
+            uint64_t marks = c->areaMarks_;
+            if (!marks) continue;
+            c->areaMarks_ = 0;
+            do {
+                Area& area = areas_[static_cast<size_t>(std::countr_zero(marks))];
+                out[area.at++] = PairOf(area.collider, c);
+                marks &= marks - 1;
+            } while (marks);
+        }
+        if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    }
+    // Then the few others (gliding shapes' pairs, any further areas', Box2D's contacts), sorted on
+    // their own and merged in.
     for (const AreaPair& p : areaPairs_) {
         out.push_back(PairOf(p.area, p.other));
     }
@@ -274,8 +342,15 @@ void Physics2D::CollectOverlaps(std::vector<Pair>& out) {
         if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
         out.push_back(PairOf(a, b));
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    const auto rest = out.begin() + static_cast<std::ptrdiff_t>(marked);
+    if (rest == out.end()) return;
+    std::sort(rest, out.end());
+    out.erase(std::unique(rest, out.end()), out.end());
+    if (marked > 0 && *rest < *(rest - 1)) {
+        merged_.clear();
+        std::merge(out.begin(), rest, rest, out.end(), std::back_inserter(merged_));
+        out.swap(merged_);
+    }
 }
 
 void Physics2D::Dispatch() {

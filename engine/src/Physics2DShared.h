@@ -36,6 +36,8 @@ struct GlideShape {
 /// A still box area in the sweep: its bounds and its box as a Box2D polygon.
 struct Physics2D::Area {
     Collider2D* collider = nullptr;
+    size_t hits = 0;  // colliders marked as meeting it in this step
+    size_t at = 0;    // where its next pair goes in the list of pairs
     Vector2 lo, hi;
     Entry entry;  // its box in the sweep
     bool boxMade = false;

@@ -19,16 +19,24 @@ using namespace physics2d;
 // The world's sync of its bodies, beside what it calls.
 
 void Physics2D::SyncBodiesBeforeStep() {
+    // Nothing after this sync makes a body glide before the step (a collider's sync may hand one
+    // over to Box2D, never the other way).
+    bool gliding = false;
     for (Rigidbody2D* b : bodies_) {
-        if (!b->hasStarted() || !b->EnsureSimulated()) continue;
+        if (!b->hasStarted() || !b->EnsureSimulated()) {
+            gliding |= b->gliding_;  // made to glide before its start
+            continue;
+        }
         const bool want = b->enabled() && Shown(b->gameObject());
         if (b2Body* body = b->body_) {
             if (body->IsEnabled() != want) body->SetEnabled(want);
         } else {
             b->glideEnabled_ = want;
+            gliding = true;
         }
         b->BeforeStep();
     }
+    glidingMaybe_ = gliding;
 }
 
 void Physics2D::SyncAfterStep() {
@@ -188,6 +196,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = enabled() && gameObject().activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->world().CreateBody(&def);
+    bodyPosition_ = &body_->GetPosition();
     onSolver_ = true;
     if (!wasGliding) {
         stepPosition_ = {def.position.x, def.position.y};
@@ -210,6 +219,7 @@ void Rigidbody2D::DestroyBody() {
     }
     if (physics_) physics_->world().DestroyBody(body_);
     body_ = nullptr;
+    bodyPosition_ = nullptr;
 }
 
 void Rigidbody2D::setBodyType(BodyType2D t) {
@@ -246,7 +256,9 @@ void Rigidbody2D::setAngularVelocity(float degPerSecond) {
     if (EnsureSimulated() && body_) body_->SetAngularVelocity(degPerSecond * kDeg2Rad);
 }
 
-Vector2 Rigidbody2D::position() const {
+static_assert(sizeof(Vector2) == sizeof(b2Vec2), "position() copies a b2Vec2 into a Vector2");
+
+Vector2 Rigidbody2D::PositionOffSolver() const {
     if (body_) return V(body_->GetPosition());
     if (gliding_) return glidePosition_;
     return gameObject().transform().position().xy();
@@ -402,25 +414,33 @@ void Rigidbody2D::BeforeStep() {
 
 void Rigidbody2D::AfterStep(long step) {
     const unsigned c = settings_.constraints;
-    b2Vec2 p = body_ ? body_->GetPosition() : V(glidePosition_);
-    if (body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
-        const b2Vec2 stepped = p;
-        HoldFrozen(p, frozenPosition_, c);
-        // With the frozen velocity zeroed before the step, the body has usually not moved along
-        // the frozen axis at all, and moving it back would cost a broad-phase update.
-        if (p.x != stepped.x || p.y != stepped.y) body_->SetTransform(p, body_->GetAngle());
-        ZeroFrozenVelocity();
-    } else if (!body_ && (c & RigidbodyConstraints2D::FreezePosition)) {
-        HoldFrozen(p, frozenPosition_, c);
-        if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
-            glidePosition_ = V(p);
-            glideCentre_ = GlideCentreAt(glidePosition_);
+    b2Vec2 p;
+    float angle;
+    if (b2Body* body = body_) {
+        p = body->GetPosition();
+        if (c & RigidbodyConstraints2D::FreezePosition) {
+            const b2Vec2 stepped = p;
+            HoldFrozen(p, frozenPosition_, c);
+            // With the frozen velocity zeroed before the step, the body has usually not moved along
+            // the frozen axis at all, and moving it back would cost a broad-phase update.
+            if (p.x != stepped.x || p.y != stepped.y) body->SetTransform(p, body->GetAngle());
+            ZeroFrozenVelocity();
         }
-        ZeroFrozenVelocity();
+        angle = body->GetAngle();
+    } else {
+        p = V(glidePosition_);
+        if (c & RigidbodyConstraints2D::FreezePosition) {
+            HoldFrozen(p, frozenPosition_, c);
+            if (p.x != glidePosition_.x || p.y != glidePosition_.y) {
+                glidePosition_ = V(p);
+                glideCentre_ = GlideCentreAt(glidePosition_);
+            }
+            ZeroFrozenVelocity();
+        }
+        angle = glideAngle_;
     }
     // A body that did not turn leaves the object's rotation alone (most bodies here never turn,
     // and rebuilding the rotation from angles costs more than the rest of the write-back).
-    const float angle = body_ ? body_->GetAngle() : glideAngle_;
     Transform& t = gameObject().transform();
     if (angle == angleBeforeStep_ && !t.parent()) {
         t.SetPositionFromPhysics({p.x, p.y});

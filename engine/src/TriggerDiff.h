@@ -14,17 +14,24 @@ enum class Kind { Enter, Stay, Exit };
 /// gets exit for a pair only before, enter for one only now, stay for one in both.
 template <class Pair, class Send>
 void Diff(const std::vector<Pair>& before, const std::vector<Pair>& now, Send&& send) {
-    size_t i = 0, j = 0;
-    while (i < before.size() || j < now.size()) {
-        if (j == now.size() || (i < before.size() && before[i] < now[j])) {
-            send(before[i++], Kind::Exit);
-        } else if (i == before.size() || now[j] < before[i]) {
-            send(now[j++], Kind::Enter);
+    // Callbacks never change either list (removals wait for the end of the frame), so their ends
+    // are read once.
+    const Pair* b = before.data();
+    const Pair* const bEnd = b + before.size();
+    const Pair* n = now.data();
+    const Pair* const nEnd = n + now.size();
+    while (b != bEnd && n != nEnd) {
+        if (*b < *n) {
+            send(*b++, Kind::Exit);
+        } else if (*n < *b) {
+            send(*n++, Kind::Enter);
         } else {
-            send(now[j++], Kind::Stay);
-            ++i;
+            send(*n++, Kind::Stay);
+            ++b;
         }
     }
+    while (b != bEnd) send(*b++, Kind::Exit);
+    while (n != nEnd) send(*n++, Kind::Enter);
 }
 
 }  // namespace engine::trigger

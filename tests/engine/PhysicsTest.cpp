@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -638,4 +639,61 @@ TEST_F(PhysicsTest, AnEndlessAreaMeetsEveryGlidingBlockAndTheOthersStillMeetThei
     EXPECT_EQ(Count(log, "Area enter:Block"), 1);
     EXPECT_EQ(Count(log, "Area exit:Block"), 1);
     EXPECT_EQ(Count(log, "Area enter:Far"), 0);
+}
+
+TEST_F(PhysicsTest, PairsOfManyAreasAndBlocksMeetInCreationOrderWhateverWasMadeFirst) {
+    // Every object stands at the origin, so every pair but two areas meets in the first step; the
+    // enter callbacks must come pair by pair in the order the colliders were made (the first-made
+    // of a pair, then its partner), each pair once, whichever side was made first.
+    struct Case {
+        const char* name;
+        std::string order;  // 'a' an area, 'b' a block gliding, 's' a block on Box2D's solver, 'f' a
+                            // block on the solver whose concave outline is cut into several shapes
+    };
+    const Case cases[] = {
+        {"areas first", "aaabsb"},
+        {"blocks first", "bsfaa"},
+        {"interleaved", "sabfaasb"},
+        {"one area after the blocks", "ssbba"},
+        {"more areas than are marked", "s" + std::string(70, 'a') + "bf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        std::vector<std::string> names;
+        HeadlessRunner run;
+        LoadTestScene(run, [&](Scene& s) {
+            for (size_t i = 0; i < c.order.size(); ++i) {
+                const char kind = c.order[i];
+                names.push_back(std::string(1, kind) + std::to_string(i));
+                GameObject& o = s.CreateObject(names.back());
+                if (kind == 'a') {
+                    o.AddComponent<BoxCollider2D>().size = {6, 6};
+                } else {
+                    auto& body = o.AddComponent<Rigidbody2D>();
+                    body.setGravityScale(0);
+                    body.allowGlide = kind == 'b';
+                    if (kind == 'f') {
+                        o.AddComponent<PolygonCollider2D>().points = {{-1, -1}, {1, -1}, {0, 0}, {1, 1}, {-1, 1}};
+                    } else {
+                        o.AddComponent<BoxCollider2D>().size = {1, 1};
+                    }
+                }
+                o.AddComponent<TriggerLog>().out = &log;
+            }
+        });
+        run.Seconds(0.1);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                if (c.order[i] == 'a' && c.order[j] == 'a') continue;
+                expected.push_back(names[i] + " enter:" + names[j]);
+                expected.push_back(names[j] + " enter:" + names[i]);
+            }
+        }
+        std::vector<std::string> enters;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(enters),
+                     [](const std::string& line) { return line.find(" enter:") != std::string::npos; });
+        EXPECT_EQ(enters, expected);
+    }
 }

@@ -61,6 +61,8 @@ public:
         kDrawing = 64u
     };
     virtual unsigned hooks() const { return kAllHooks; }
+    /// Engine-internal: hooks() as kept when it was attached (0 before), read without a call.
+    unsigned attachedHooks() const { return hooks_; }
 
     // Lifecycle hooks, all optional.
     virtual void Awake() {}

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,12 @@ private:
     /// with the shapes on dynamic bodies.
     void CollectPairsBeforeStep();
     void AddArea(Collider2D& area);
+    /// The first kMarkedAreas areas of a step mark the colliders they meet (Collider2D's
+    /// areaMarks_, a bit each), which gives their pairs in order without sorting them; the pairs of
+    /// any further ones go to areaPairs_.
+    static constexpr size_t kMarkedAreas = 64;
+    /// Area `i` of this step meets `other`.
+    void MarkArea(size_t i, Collider2D& other);
     /// This step's areas against the shapes on Box2D bodies, through Box2D's broad phase.
     void MeetSolverShapes();
     void Glide(float dt);
@@ -135,6 +142,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Pair> overlaps_;
     std::vector<Pair> current_;
+    std::vector<Pair> merged_;  // scratch for CollectOverlaps
     std::vector<AreaPair> areaPairs_;  // found before the step, merged after it
     std::vector<Placed> placed_;
     std::vector<Entry> entries_, sorted_;
@@ -143,6 +151,8 @@ private:
     std::vector<Area> areas_;  // the first areaCount_ are this step's
     size_t areaCount_ = 0;
     std::vector<b2Fixture*> solverFixtures_;
+    bool glideShapesMaybe_ = false;  // after the colliders' sync: some collider may carry gliding shapes
+    bool glidingMaybe_ = false;      // after the bodies' sync: some body may glide
     uint64_t serial_ = 0;
     uint64_t glideStamp_ = 0;
     std::array<uint16_t, kLayerCount> masks_;
@@ -160,7 +170,15 @@ public:
     void setVelocity(Vector2 v);
     float angularVelocity() const;
     void setAngularVelocity(float degPerSecond);
-    Vector2 position() const;
+    Vector2 position() const {
+        // Read straight from the Box2D body while it is on the solver (bodies are read every step).
+        if (bodyPosition_) {
+            Vector2 p;
+            std::memcpy(&p, bodyPosition_, sizeof p);
+            return p;
+        }
+        return PositionOffSolver();
+    }
     void setPosition(Vector2 p);
     /// Degrees about z.
     float rotation() const;
@@ -216,6 +234,8 @@ private:
         float linearDamping = 0.0f;
     } settings_;
     void ApplyMass();
+    /// position() of a body that is not on Box2D's solver.
+    Vector2 PositionOffSolver() const;
     /// Zeroes the velocity (gliding or on Box2D) along the axes its constraints freeze.
     void ZeroFrozenVelocity();
     bool CanGlide() const;
@@ -231,9 +251,17 @@ private:
     Vector2 GlideOriginFrom(Vector2 c) const;
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
+    const void* bodyPosition_ = nullptr;  // the b2Vec2 body_ keeps its position in, while body_ lives
     bool gliding_ = false;
     bool glideEnabled_ = false;
     bool onSolver_ = false;  // once handed to Box2D, it stays there
+    // What every step reads and writes, beside the fields above (in the same cache lines).
+    float angleBeforeStep_ = 0.0f;  // radians
+    // The pose after the last step, or where the body was put since; what the next step's drawing
+    // starts from.
+    Vector2 stepPosition_{};
+    float stepAngle_ = 0.0f;  // radians
+    Vector2 frozenPosition_{};
     // A gliding body's state kept as Box2D keeps a body's: the origin, the centre of mass (which
     // is what moves) and its place in the body, and the velocity.
     Vector2 glidePosition_{};
@@ -249,12 +277,6 @@ private:
     float glideMass_ = 0.0f;
     float glideInvMass_ = 0.0f;
     std::vector<Collider2D*> glideColliders_;  // the colliders whose gliding shapes it carries
-    Vector2 frozenPosition_{};
-    float angleBeforeStep_ = 0.0f;  // radians
-    // The pose after the last step, or where the body was put since; what the next step's drawing
-    // starts from.
-    Vector2 stepPosition_{};
-    float stepAngle_ = 0.0f;  // radians
 };
 
 class Collider2D : public Component {
@@ -292,33 +314,39 @@ protected:
     /// Adds a shape as a fixture of the body being built on, with this collider's trigger flag,
     /// layer and identity; or to the collider's gliding shapes when its body glides.
     void AddFixture(b2FixtureDef& fd);
-    std::vector<b2Fixture*> fixtures_;
 
 private:
     friend class Physics2D;
     friend class Rigidbody2D;
-    Physics2D* physics_ = nullptr;
+    // What the sync and the pairs of every step read, first (in the object's first cache lines).
+    bool dirty_ = true;
+    bool area_ = false;  // tested as an area by Physics2D, with no fixture of its own
+    int builtLayer_ = 0;
+    Vector2 builtScale_{};
     b2Body* staticBody_ = nullptr;
     b2Body* builtOn_ = nullptr;
-    b2Body* buildTarget_ = nullptr;  // where AddFixture puts shapes; nullptr: the gliding shapes
     Rigidbody2D* builtGlide_ = nullptr;  // the gliding body its gliding shapes belong to
+    uint64_t serial_ = 0;
+    uint64_t areaMarks_ = 0;  // the areas of this step that it meets (see Physics2D::MarkArea)
     std::vector<GlideShape> glideShapes_;
+
+protected:
+    std::vector<b2Fixture*> fixtures_;
+
+private:
+    Physics2D* physics_ = nullptr;
+    b2Body* buildTarget_ = nullptr;  // where AddFixture puts shapes; nullptr: the gliding shapes
     void DropGlideShapes();
     void SyncGlide(Rigidbody2D& body);
     /// Its shapes stand as built on its body (gliding, or as fixtures on Box2D's), and Sync
     /// would change nothing.
     bool StandsAsBuilt() const;
-    Vector2 builtScale_{};
     Vector2 staticPos_{};
     float staticAngle_ = 0.0f;
-    int builtLayer_ = 0;
-    bool dirty_ = true;
-    bool area_ = false;  // tested as an area by Physics2D, with no fixture of its own
     Vector2 areaCentre_{};
     Vector2 areaHalf_{};
     bool SyncArea();
     void DropStaticBody();
-    uint64_t serial_ = 0;
 };
 
 class BoxCollider2D : public ComponentOf<BoxCollider2D, Collider2D> {
