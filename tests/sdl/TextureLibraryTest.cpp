@@ -270,22 +270,26 @@ size_t BallBytes(float scale) {
 }
 
 TEST(TextureLibraryTest, ATextureDrawnGrowingKeepsOnlyTheSizesStillDrawn) {
-    // Each burst grows from one unit to three in 40 frames, then goes.
+    // Each burst grows from one unit to three in 40 frames, then goes; some show larger in their
+    // first frame, as a burst made during a frame does before it first scales itself.
     constexpr int kFrames = 40;
-    const auto scaleAt = [](int frame, int start) {
-        const int t = frame - start;
-        return t < 0 || t >= kFrames ? 0.0f : 1.0f + 2.0f * static_cast<float>(t) / kFrames;
-    };
     struct Case {
         const char* what;
         std::vector<int> starts;
+        bool largerFirst = false;
     };
     const Case cases[] = {{"one burst", {0}},
                           {"a second burst two frames behind the first, through its sizes", {0, 2}},
                           {"a second burst starting as the first is halfway", {0, 20}},
-                          {"a second burst after the first has gone", {0, kFrames + 10}}};
+                          {"a second burst after the first has gone", {0, kFrames + 10}},
+                          {"three bursts, each larger in its first frame", {0, 6, 12}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const auto scaleAt = [&c](int frame, int start) {
+            const int t = frame - start;
+            if (t == 0 && c.largerFirst) return 2.0f;
+            return t < 0 || t >= kFrames ? 0.0f : 1.0f + 2.0f * static_cast<float>(t) / kFrames;
+        };
         GrowingDiscs bursts(static_cast<int>(c.starts.size()));
         const int frames = c.starts.back() + kFrames;
         size_t most = 0;

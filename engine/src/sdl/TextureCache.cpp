@@ -141,21 +141,20 @@ void PassedSizes::Painted(std::string_view name, int width, bool disc, uint64_t 
     });
     if (it == passed_.end()) return;
     passed_.erase(it);
-    // Painted again after it was passed. Coming down a few pixels a frame through sizes it passed
-    // is a pulse. A burst that starts while another grows wants a size far below the other's, and
-    // one that follows another through its sizes goes up.
+    // Painted again after it was passed. Coming down a few pixels a frame through sizes it passed,
+    // three frames running, is a pulse. A burst that starts while another grows wants a size far
+    // below the other's, and one that follows another through its sizes goes up. (A burst's
+    // first frame may show it larger than its second.)
     Returns& r = ReturnsOf(name, disc);
     if (r.frame != frame) {
-        r.lastNarrowest = r.narrowest;
-        r.lastFrame = r.frame;
+        const bool down = r.frame + 3 >= frame && width < r.narrowest && width * 8 >= r.narrowest * 7;
+        r.downs = down ? r.downs + 1 : 0;
         r.narrowest = width;
         r.frame = frame;
     } else {
         r.narrowest = std::min(r.narrowest, width);
     }
-    const bool down = r.lastFrame < frame && r.lastFrame + 3 >= frame && width < r.lastNarrowest &&
-                      width * 8 >= r.lastNarrowest * 7;
-    if (down) r.pulsingUntil = frame + kPulseFrames;
+    if (r.downs >= 2) r.pulsingUntil = frame + kPulseFrames;
 }
 
 void PassedSizes::Gather(const MadeTextures& textures, uint64_t frame) {

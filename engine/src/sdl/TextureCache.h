@@ -94,7 +94,7 @@ using MadeTextures = std::map<MadeKey, Made, MadeLess>;
 /// size of the same texture made since is drawn now. A texture whose size goes down again to
 /// sizes it passed, one after another, pulses: its sizes are kept as any other for a while, so
 /// they are not painted again at every swing. A second burst that follows the first through the
-/// same sizes grows as well, and goes up through them.
+/// same sizes goes up through them.
 class PassedSizes {
 public:
     /// `name` at `width` (as a disc or not) is painted in `frame`.
@@ -126,10 +126,11 @@ private:
     struct Returns {
         std::string name;
         bool disc = false;
-        /// The narrowest size painted again after it was passed in the last frame that had one,
-        /// and in this frame.
-        int lastNarrowest = 0, narrowest = 0;
-        uint64_t lastFrame = 0, frame = 0;
+        /// The last frame a passed size was painted again in, and the narrowest such in it.
+        uint64_t frame = 0;
+        int narrowest = 0;
+        /// Frames running, each a little narrower than the one before.
+        int downs = 0;
         /// Taken for pulsing up to this frame.
         uint64_t pulsingUntil = 0;
     };
