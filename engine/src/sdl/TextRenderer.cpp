@@ -160,7 +160,7 @@ void TextRenderer::Open(const FontFile& file, int pixelSize, Opened& opened) {
     const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     void* mapped = MAP_FAILED;
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX) {
         mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     }
     if (fd >= 0) close(fd);
