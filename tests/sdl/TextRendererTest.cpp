@@ -1,11 +1,15 @@
 // Labels as the font draws them: U+0336 as a stroke in every script, the face chosen by the
-// language, wrapping, the texture cache, and what happens without fonts.
+// language, wrapping, the texture cache, faces read from their mapped files, and what happens
+// without fonts.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "TextRenderer.h"
@@ -164,6 +168,78 @@ TEST_F(TextRendererTest, DrawingALabelAgainReusesItsTextureAndUnusedOnesAreDropp
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
 }
+
+#if defined(__linux__)
+/// Kilobytes of `path` mapped into this process that are resident in it; -1 when it is not mapped.
+long MappedKilobytes(const std::string& path) {
+    std::ifstream smaps("/proc/self/smaps");
+    long kilobytes = -1;
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        const bool header = !line.empty() && line.find(':') != std::string::npos && line.find('-') < line.find(' ');
+        if (header) {
+            inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+            if (inside && kilobytes < 0) kilobytes = 0;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            std::istringstream in(line.substr(4));
+            long kb = 0;
+            in >> kb;
+            kilobytes += kb;
+        }
+    }
+    return kilobytes;
+}
+
+std::vector<uint32_t> PixelsOf(const Surface& label) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < label.s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(label.s->pixels) + y * label.s->pitch);
+        pixels.insert(pixels.end(), row, row + label.s->w);
+    }
+    return pixels;
+}
+
+TEST(FontFileTest, AFaceReadsItsFileWhereItLiesAndGivesItsPagesBackAfterDrawing) {
+    struct Case {
+        const char* what;
+        const char* text;
+        /// The face the label comes from: the main one, or the first fallback.
+        bool fallback;
+    };
+    const Case cases[] = {{"the main face", "Score 1234 スコア", false},
+                          {"a fallback face, for letters the main one lacks", "başlat", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextRenderer text;
+        ASSERT_TRUE(text.ok()) << text.error();
+        if (c.fallback) {
+            ASSERT_FALSE(text.fallbackFiles().empty());
+        }
+        const std::string path = c.fallback ? text.fallbackFiles()[0].path : text.file(text.face()).path;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        ASSERT_TRUE(r);
+        const TextStyle style{40, {1, 1, 1, 1}};
+        text.Draw(r, c.text, style, 0, 0, 400, 100);
+        Surface before(text.RenderSurface(c.text, style));
+        ASSERT_TRUE(before.s);
+        EXPECT_GE(MappedKilobytes(path), 0) << path << " is not mapped: its face was copied";
+        // Once a second of frames after new labels, the pages they read go back to the file cache.
+        for (int frame = 0; frame < 60; ++frame) text.EndFrame();
+        EXPECT_EQ(MappedKilobytes(path), 0);
+        // They are read again from the file as a label needs them, the same.
+        text.Draw(r, std::string(c.text) + " 2", style, 0, 0, 400, 100);
+        Surface after(text.RenderSurface(c.text, style));
+        ASSERT_TRUE(after.s);
+        ASSERT_EQ(after.s->w, before.s->w);
+        ASSERT_EQ(after.s->h, before.s->h);
+        EXPECT_EQ(PixelsOf(after), PixelsOf(before));
+        text.ClearCache();
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+    }
+}
+#endif
 
 TEST(FontLookupTest, WithoutAnyFontTheErrorNamesThePackagesToInstall) {
     FontSettings none;

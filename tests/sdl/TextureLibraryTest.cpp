@@ -1,6 +1,7 @@
 // Textures the game hands over by name: shown in place of the back end's own, tiled from the
 // top-left corner of the shape, painted at the size they are drawn; parts that follow their
-// parent's alpha fade with it.
+// parent's alpha fade with it. A texture drawn growing keeps only the sizes still drawn; one that
+// pulses keeps its sizes and is not painted again at every swing.
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,128 @@ TEST(TextureLibraryTest, APartThatInheritsAlphaFlashesWithItsParent) {
     EXPECT_EQ(shot.At(3, 12), 0xFF000000u) << "the inheriting part is drawn while its parent is hidden";
     EXPECT_EQ(shot.At(6, 12), 0xFFFFFF00u) << "a part that keeps its own alpha is still drawn";
     EXPECT_EQ(shot.At(3, 9), 0xFF000000u);
+}
+
+/// Discs showing the painted texture "ball", drawn at the scales a test gives them frame by frame;
+/// the widths the painter was asked for are kept.
+struct GrowingDiscs {
+    HeadlessRunner runner;
+    TextureLibrary library;
+    SdlOffscreen picture{540, 960};
+    std::vector<int> painted;
+    std::vector<Renderer*> discs;
+    explicit GrowingDiscs(int count) {
+        Log::SetConsole(false);
+        runner.services().textures = &library;
+        // Rings a few pixels apart, so a texture of the wrong size shows.
+        library.Add("ball", [this](int w, int h) {
+            painted.push_back(w);
+            TextureImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h))};
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int ring = static_cast<int>(std::hypot(x - w / 2, y - h / 2)) / 3;
+                    image.pixels[static_cast<size_t>(y * w + x)] = ring % 2 ? kRed : kWhite;
+                }
+            }
+            return image;
+        });
+        runner.engine().RegisterScene("Test", [this, count](Scene& s) {
+            GameObject& cam = s.CreateObject("Camera");
+            cam.transform().setPosition({5, 8.9f, -10});
+            cam.AddComponent<Camera>().clearColor = {0, 0, 0, 1};
+            for (int i = 0; i < count; ++i) {
+                Renderer& disc = Shape2D(s, Shape::Circle, {3.0f + 4.0f * static_cast<float>(i), 9, 0}, {1, 1, 1});
+                disc.material.texture = "ball";
+                discs.push_back(&disc);
+            }
+        });
+        runner.Load("Test");
+        runner.Frame();
+    }
+    /// Draws a frame with disc i at scales[i], hidden where that is 0.
+    void Draw(const std::vector<float>& scales) {
+        for (size_t i = 0; i < discs.size(); ++i) {
+            discs[i]->gameObject().SetActive(scales[i] > 0.0f);
+            if (scales[i] > 0.0f) discs[i]->transform().setLocalScale({scales[i], scales[i], 1});
+        }
+        picture.Draw(runner.scene());
+    }
+    size_t bytes() { return picture.renderSystem().stats().textureBytes; }
+};
+
+/// Bytes of the ball painted for a disc `scale` units across (54 pixels a unit, and its border).
+size_t BallBytes(float scale) {
+    const size_t w = static_cast<size_t>(std::ceil(scale * 54.0f)) + 8;
+    return w * w * 4 + 1024;
+}
+
+TEST(TextureLibraryTest, ATextureDrawnGrowingKeepsOnlyTheSizesStillDrawn) {
+    // Each burst grows from one unit to three in 40 frames, then goes; some show larger in their
+    // first frame, as a burst made during a frame does before it first scales itself.
+    constexpr int kFrames = 40;
+    struct Case {
+        const char* what;
+        std::vector<int> starts;
+        bool largerFirst = false;
+    };
+    const Case cases[] = {{"one burst", {0}},
+                          {"a second burst two frames behind the first, through its sizes", {0, 2}},
+                          {"a second burst starting as the first is halfway", {0, 20}},
+                          {"a second burst after the first has gone", {0, kFrames + 10}},
+                          {"three bursts, each larger in its first frame", {0, 6, 12}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scaleAt = [&c](int frame, int start) {
+            const int t = frame - start;
+            if (t == 0 && c.largerFirst) return 2.0f;
+            return t < 0 || t >= kFrames ? 0.0f : 1.0f + 2.0f * static_cast<float>(t) / kFrames;
+        };
+        GrowingDiscs bursts(static_cast<int>(c.starts.size()));
+        const int frames = c.starts.back() + kFrames;
+        size_t most = 0;
+        for (int f = 0; f < frames; ++f) {
+            std::vector<float> scales;
+            for (int start : c.starts) scales.push_back(scaleAt(f, start));
+            bursts.Draw(scales);
+            most = std::max(most, bursts.bytes());
+            if (f == 30) {
+                // The picture is the one a fresh drawing of these sizes gives.
+                const size_t paintedBefore = bursts.painted.size();
+                SdlOffscreen fresh(540, 960);
+                fresh.Draw(bursts.runner.scene());
+                bursts.painted.resize(paintedBefore);
+                for (int y = 9 * 54 - 120; y < 9 * 54 + 120; y += 3) {
+                    for (int x = 0; x < 540; x += 3) ASSERT_EQ(bursts.picture.Pixel(x, y), fresh.Pixel(x, y));
+                }
+            }
+        }
+        // Each size was painted once for each burst at most, and no more than the sizes of the
+        // last two frames of each were kept at any time.
+        EXPECT_LE(bursts.painted.size(), static_cast<size_t>(kFrames) * c.starts.size());
+        EXPECT_GE(bursts.painted.size(), static_cast<size_t>(kFrames) / 2);
+        EXPECT_LE(most, 3 * BallBytes(3.0f) * c.starts.size());
+    }
+}
+
+TEST(TextureLibraryTest, ATextureThatPulsesIsNotPaintedAgainAtEverySwing) {
+    // From one unit across to two and back, twenty frames each way, four times over.
+    GrowingDiscs ball(1);
+    std::vector<size_t> paintedBy;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        for (int f = 0; f < 40; ++f) {
+            const int t = f < 20 ? f : 40 - f;
+            ball.Draw({1.0f + static_cast<float>(t) / 20.0f});
+        }
+        paintedBy.push_back(ball.painted.size());
+    }
+    std::vector<int> sizes = ball.painted;
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    ASSERT_GE(sizes.size(), 15u);
+    // The first way down, taken for growth, paints again the sizes passed on the way up; from
+    // then on every size is kept.
+    EXPECT_LE(ball.painted.size(), 2 * sizes.size() + 2);
+    EXPECT_EQ(paintedBy[3], paintedBy[1]) << "painted again at a later swing";
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ private:
     std::unordered_map<int, TexturePtr> discs_;
     std::unordered_map<int, Made> exactDiscs_;
     std::map<MadeKey, Made, MadeLess> textures_;
+    PassedSizes passed_;
     std::map<MadeKey, Made, MadeLess> icons_;
     std::unordered_set<std::string> warned_;
     std::vector<std::unique_ptr<AheadPainting>> ahead_;

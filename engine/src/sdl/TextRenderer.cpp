@@ -10,6 +10,64 @@
 #include "TextLayout.h"
 #include "engine/Log.h"
 
+#if TWINFALL_MAP_FONTS
+// SDL_ttf hands FreeType every face as a stream it reads through a callback, and FreeType then
+// keeps a copy of each part it reads at once: for a CJK face about a megabyte of subroutines,
+// and HarfBuzz copies the layout tables on top. Opened from memory, both point into it instead.
+// So a font file is mapped (read-only) and SDL_ttf opens it through a stream over the mapping;
+// FT_Open_Face, which SDL_ttf calls, is wrapped here, and a stream over a mapping being opened
+// becomes a face in that memory. Any other call passes through unchanged. Once the face is open,
+// the pages its opening read are dropped from the process: they stay in the system's file cache
+// and come back when a glyph needs them.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+#include FT_FREETYPE_H
+
+namespace {
+
+/// A font file mapped into memory, and the stream SDL_ttf is opening it through.
+struct MappedFont {
+    const void* stream = nullptr;
+    const unsigned char* base = nullptr;
+    size_t size = 0;
+};
+std::mutex mappedMutex;
+std::vector<MappedFont> mappedOpening;
+
+}  // namespace
+
+extern "C" FT_Error FT_Open_Face(FT_Library library, const FT_Open_Args* args, FT_Long index, FT_Face* face) {
+    using OpenFace = FT_Error (*)(FT_Library, const FT_Open_Args*, FT_Long, FT_Face*);
+    static const auto next = reinterpret_cast<OpenFace>(dlsym(RTLD_NEXT, "FT_Open_Face"));
+    if (!next) return FT_Err_Cannot_Open_Resource;
+    if (args && (args->flags & FT_OPEN_STREAM) && args->stream) {
+        MappedFont found;
+        {
+            const std::lock_guard lock(mappedMutex);
+            for (const MappedFont& m : mappedOpening) {
+                if (m.stream == args->stream->descriptor.pointer) found = m;
+            }
+        }
+        const FT_Stream stream = args->stream;
+        if (found.base && stream->pos <= found.size && stream->size <= found.size - stream->pos) {
+            FT_Open_Args memory{};
+            memory.flags = FT_OPEN_MEMORY;
+            memory.memory_base = found.base + stream->pos;
+            memory.memory_size = static_cast<FT_Long>(stream->size);
+            return next(library, &memory, index, face);
+        }
+    }
+    return next(library, args, index, face);
+}
+#endif
+
 namespace engine {
 
 namespace {
@@ -87,18 +145,72 @@ TextRenderer::TextRenderer(FontSettings settings) : face_(settings.face) {
 TextRenderer::~TextRenderer() {
     ClearCache();
     for (Opened* group : {openRegular_, openBold_}) {
-        for (int f = 0; f < 4; ++f) {
-            if (group[f].font) TTF_CloseFont(group[f].font);
-            group[f] = {};
-        }
+        for (int f = 0; f < 4; ++f) Close(group[f]);
     }
     for (auto* group : {&openFallback_, &openFallbackBold_}) {
-        for (Opened& o : *group) {
-            if (o.font) TTF_CloseFont(o.font);
-        }
+        for (Opened& o : *group) Close(o);
         group->clear();
     }
     if (started_) TTF_Quit();
+}
+
+void TextRenderer::Open(const FontFile& file, int pixelSize, Opened& opened) {
+    opened.size = pixelSize;
+#if TWINFALL_MAP_FONTS
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    void* mapped = MAP_FAILED;
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX) {
+        mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    if (fd >= 0) close(fd);
+    if (mapped != MAP_FAILED) {
+        const auto size = static_cast<size_t>(st.st_size);
+        SDL_RWops* stream = SDL_RWFromConstMem(mapped, static_cast<int>(size));
+        if (stream) {
+            {
+                const std::lock_guard lock(mappedMutex);
+                mappedOpening.push_back({stream, static_cast<const unsigned char*>(mapped), size});
+            }
+            opened.font = TTF_OpenFontIndexRW(stream, 1, pixelSize, file.index);
+            const std::lock_guard lock(mappedMutex);
+            std::erase_if(mappedOpening, [stream](const MappedFont& m) { return m.stream == stream; });
+        }
+        if (opened.font) {
+            opened.mapped = mapped;
+            opened.mappedSize = size;
+            return;
+        }
+        munmap(mapped, size);
+    }
+#endif
+    opened.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+}
+
+void TextRenderer::DropPages(const Opened& opened) {
+#if TWINFALL_MAP_FONTS
+    // The mapping is read-only and private: dropped pages are read again from the file cache.
+    if (opened.mapped) madvise(const_cast<void*>(opened.mapped), opened.mappedSize, MADV_DONTNEED);
+#else
+    (void)opened;
+#endif
+}
+
+void TextRenderer::DropFontPages() {
+    for (const Opened* group : {openRegular_, openBold_}) {
+        for (int f = 0; f < 4; ++f) DropPages(group[f]);
+    }
+    for (const auto* group : {&openFallback_, &openFallbackBold_}) {
+        for (const Opened& o : *group) DropPages(o);
+    }
+}
+
+void TextRenderer::Close(Opened& opened) {
+    if (opened.font) TTF_CloseFont(opened.font);
+#if TWINFALL_MAP_FONTS
+    if (opened.mapped) munmap(const_cast<void*>(opened.mapped), opened.mappedSize);
+#endif
+    opened = {};
 }
 
 void TextRenderer::Locate(const FontSettings& settings) {
@@ -157,13 +269,14 @@ TTF_Font* TextRenderer::Font(FontFace face, bool bold, int pixelSize) {
     if (!opened.font) {
         const bool realBold = bold && haveBold_[f];
         const FontFile& file = realBold ? bold_[f] : regular_[f];
-        opened.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        Open(file, pixelSize, opened);
         if (!opened.font) {
             Log::Error("Cannot open the font " + file.path + ": " + TTF_GetError());
+            opened = {};
             return nullptr;
         }
+        DropPages(opened);  // those its opening read
         if (bold && !realBold) TTF_SetFontStyle(opened.font, TTF_STYLE_BOLD);
-        opened.size = pixelSize;
     }
     if (opened.size != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) opened.size = pixelSize;
     return opened.font;
@@ -187,13 +300,14 @@ const std::vector<TTF_Font*>& TextRenderer::Chain(FontFace face, bool bold, int 
         Opened& opened = (bold ? openFallbackBold_ : openFallback_)[i];
         if (!opened.font && opened.size >= 0) {
             const FontFile& file = realBold ? fallbackBold_[i] : fallback_[i];
-            opened.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+            Open(file, pixelSize, opened);
             if (!opened.font) {
                 Log::Error("Cannot open the font " + file.path + ": " + TTF_GetError());
+                opened = {};
                 opened.size = -1;  // not tried again
             } else {
+                DropPages(opened);
                 if (bold && !realBold) TTF_SetFontStyle(opened.font, TTF_STYLE_BOLD);
-                opened.size = pixelSize;
             }
         }
         if (opened.font && opened.size != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) {
@@ -405,6 +519,7 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
                            rgb};
     auto it = cache_.find(key);
     if (it == cache_.end()) {
+        rendered_ = true;
         Cached entry;
         if (const SurfacePtr surface = RenderSurface(text, style)) {
             entry.texture = SDL_CreateTextureFromSurface(renderer, surface.get());
@@ -433,6 +548,11 @@ void TextRenderer::EndFrame() {
     ++frame_;
     const bool crowded = cache_.size() > 2048;
     if (frame_ % 60 != 0 && !crowded) return;
+    if (rendered_) {
+        // The pages of the font files that the last labels read go back to the file cache.
+        rendered_ = false;
+        DropFontPages();
+    }
     const long keep = crowded ? 2 : kEvictFrames;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > keep) {

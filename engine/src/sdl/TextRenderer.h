@@ -14,6 +14,11 @@
 // text before shaping and drawn as a stroke across the glyph before it, so struck-through labels
 // work in every script. Rendered labels are cached as textures keyed by string, size, face and
 // colour; entries unused for a few seconds of frames are dropped.
+//
+// A face opens from the font file mapped into memory where the system allows it (see
+// TextRenderer.cpp): FreeType and HarfBuzz then read the face where it lies instead of keeping
+// copies of its tables. Its pages are the system's file cache, shared; those the process read are
+// given back after the face opens and, once a second, after new labels were rendered.
 
 #include <cstdint>
 #include <map>
@@ -182,7 +187,16 @@ private:
     struct Opened {
         TTF_Font* font = nullptr;
         int size = 0;
+        /// The font file mapped into memory that the face reads from, when it was mapped.
+        const void* mapped = nullptr;
+        size_t mappedSize = 0;
     };
+    /// Opens `file` at `pixelSize` into `opened` (whose font is null if it cannot).
+    static void Open(const FontFile& file, int pixelSize, Opened& opened);
+    static void Close(Opened& opened);
+    /// Gives the pages of a mapped font file that the process holds back to the file cache.
+    static void DropPages(const Opened& opened);
+    void DropFontPages();
     Opened openRegular_[4];
     Opened openBold_[4];
     std::vector<FontFile> fallback_;
@@ -193,6 +207,8 @@ private:
     std::map<CacheKey, Cached, CacheLess> cache_;
     SDL_Renderer* cacheRenderer_ = nullptr;
     long frame_ = 0;
+    /// A label was rendered since the font pages were last given back.
+    bool rendered_ = false;
 };
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 // The textures a frame draws are made once and kept: the game's painted ones at the size they
 // are drawn (with the software renderer, exactly; elsewhere at steps a smooth scaling hides),
 // the back end's patterns, discs, icon masks, a steady tint multiplied into a copy, a copy
-// stretched to the height a shape draws it. Past kKeptBytes those unused longest go, and none is
-// kept long unused. Paintings the library asks for ahead run on a second thread, or a few
-// milliseconds of rows a frame.
+// stretched to the height a shape draws it. A size a growing texture has passed goes at once (see
+// PassedSizes); past kKeptBytes those unused longest go, and none is kept long unused. Paintings
+// the library asks for ahead run on a second thread, or a few milliseconds of rows a frame.
 
 #include <SDL2/SDL.h>
 
@@ -133,6 +133,70 @@ size_t Bytes(const std::vector<uint32_t>& argb, const TexturePtr& copy) {
     return argb.size() * sizeof(uint32_t) * (copy ? 2 : 1);
 }
 }  // namespace
+
+void PassedSizes::Painted(std::string_view name, int width, bool disc, uint64_t frame) {
+    lastPainted_ = frame;
+    const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const Passed& p) {
+        return p.width == width && p.disc == disc && p.name == name;
+    });
+    if (it == passed_.end()) return;
+    passed_.erase(it);
+    // Painted again after it was passed. Coming down a few pixels a frame through sizes it passed,
+    // three frames running, is a pulse. A burst that starts while another grows wants a size far
+    // below the other's, and one that follows another through its sizes goes up. (A burst's
+    // first frame may show it larger than its second.)
+    Returns& r = ReturnsOf(name, disc);
+    if (r.frame != frame) {
+        const bool down = r.frame + 3 >= frame && width < r.narrowest && width * 8 >= r.narrowest * 7;
+        r.downs = down ? r.downs + 1 : 0;
+        r.narrowest = width;
+        r.frame = frame;
+    } else {
+        r.narrowest = std::min(r.narrowest, width);
+    }
+    if (r.downs >= 2) r.pulsingUntil = frame + kPulseFrames;
+}
+
+void PassedSizes::Gather(const MadeTextures& textures, uint64_t frame) {
+    drawn_.clear();
+    for (const auto& entry : textures) {
+        if (entry.first.width > 0 && entry.second.lastUsed == frame) drawn_.push_back(&entry);
+    }
+}
+
+bool PassedSizes::IsPassed(const MadeKey& key, const Made& made, uint64_t frame) {
+    if (key.width <= 0 || made.ahead || made.lastUsed + 1 >= frame) return false;
+    const bool overtaken = std::any_of(drawn_.begin(), drawn_.end(), [&](const auto* d) {
+        return d->first.disc == key.disc && d->second.madeFrame > made.lastUsed && d->first.name == key.name;
+    });
+    if (!overtaken) return false;
+    for (Returns& r : returns_) {
+        if (r.disc != key.disc || r.name != key.name || r.pulsingUntil <= frame) continue;
+        r.pulsingUntil = frame + kPulseFrames;  // still changing size: still pulsing
+        return false;
+    }
+    return true;
+}
+
+void PassedSizes::Remember(const MadeKey& key, uint64_t frame) {
+    std::erase_if(passed_, [frame](const Passed& p) { return p.frame + kRememberFrames < frame; });
+    if (passed_.size() >= 64) passed_.erase(passed_.begin());
+    passed_.push_back({key.name, key.width, key.disc, frame});
+}
+
+bool PassedSizes::Pulsing(std::string_view name, bool disc, uint64_t frame) const {
+    return std::any_of(returns_.begin(), returns_.end(), [&](const Returns& r) {
+        return r.disc == disc && r.name == name && r.pulsingUntil > frame;
+    });
+}
+
+PassedSizes::Returns& PassedSizes::ReturnsOf(std::string_view name, bool disc) {
+    for (Returns& r : returns_) {
+        if (r.disc == disc && r.name == name) return r;
+    }
+    returns_.push_back({std::string(name), disc});
+    return returns_.back();
+}
 
 void FrameDrawer::ForgetNamedTextures() {
     textures_.clear();
@@ -289,6 +353,7 @@ Made* FrameDrawer::Stretched(Made& made, int height) {
 
 Made* FrameDrawer::Keep(Made& made, Pixels p) {
     made.lastUsed = frame_;
+    made.madeFrame = frame_;
     if (p.empty()) return nullptr;
     // Where pixels are written into the picture directly, the renderer's copy is made only if a
     // path that needs it comes (a tint being faded in).
@@ -433,6 +498,7 @@ Made* FrameDrawer::Texture(std::string_view name, float drawnWidth, bool disc) {
     }
     Pixels p;
     if (game) {
+        if (width > 0) passed_.Painted(name, width, disc, frame_);
         TextureImage image = library_->Paint(name, width);
         p = {image.width, image.height, std::move(image.pixels)};
     } else {
@@ -457,8 +523,21 @@ size_t FrameDrawer::MadeBytes(const Made& made) {
 
 void FrameDrawer::ForgetUnused() {
     // A shape that grows paints a texture at each size it passes through (a burst, dozens of
-    // them in half a second): past kKeptBytes (8 MB), textures not drawn in this frame or the last go,
-    // the longest unused first. Those painted ahead stay.
+    // them in half a second): each goes once passed.
+    if (passed_.Due(frame_)) {
+        passed_.Gather(textures_, frame_);
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (!passed_.IsPassed(it->first, it->second, frame_)) {
+                ++it;
+                continue;
+            }
+            released_ += MadeBytes(it->second);
+            passed_.Remember(it->first, frame_);
+            it = textures_.erase(it);
+        }
+    }
+    // Past kKeptBytes (8 MB), textures not drawn in this frame or the last go, the longest unused
+    // first. Those painted ahead stay.
     size_t bytes = 0;
     for (const auto& [key, made] : textures_) bytes += MadeBytes(made);
     while (bytes > kKeptBytes) {

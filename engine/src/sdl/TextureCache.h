@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <future>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ struct Made {
     std::vector<PixelRect> solid;
     /// Tints asked for lately, a few of them made (software renderer only).
     std::vector<Tint> tints;
-    /// The frame it was last asked for in.
+    /// The frame it was last asked for in, and the one it was made in.
     uint64_t lastUsed = 0;
+    uint64_t madeFrame = 0;
     /// Painted ahead for the picture's size: kept even when unused.
     bool ahead = false;
     /// Every pixel is opaque (software renderer only): copied, it needs no blending.
@@ -82,6 +84,62 @@ struct MadeLess {
         if (a.disc != b.disc) return a.disc < b.disc;
         return std::string_view(a.name) < std::string_view(b.name);
     }
+};
+
+/// Made textures by name, width and disc.
+using MadeTextures = std::map<MadeKey, Made, MadeLess>;
+
+/// A texture drawn growing (a burst) is painted at every size it passes through, one a frame.
+/// Such a size is let go as soon as it is passed: not drawn in this frame or the last, while a
+/// size of the same texture made since is drawn now. A texture whose size goes down again to
+/// sizes it passed, one after another, pulses: its sizes are kept as any other for a while, so
+/// they are not painted again at every swing. A second burst that follows the first through the
+/// same sizes goes up through them.
+class PassedSizes {
+public:
+    /// `name` at `width` (as a disc or not) is painted in `frame`.
+    void Painted(std::string_view name, int width, bool disc, uint64_t frame);
+    /// True when sizes may have been passed in `frame`: a texture was painted in it or the one
+    /// before (a size is passed two frames after it was last drawn at the latest).
+    bool Due(uint64_t frame) const { return lastPainted_ + 1 >= frame; }
+    /// Notes the sizes of `textures` drawn in `frame`, for IsPassed.
+    void Gather(const MadeTextures& textures, uint64_t frame);
+    /// True when `made` is a size passed by the end of `frame` (after Gather).
+    bool IsPassed(const MadeKey& key, const Made& made, uint64_t frame);
+    /// Remembers that `key` was let go in `frame`, so that painting it again soon is noticed.
+    void Remember(const MadeKey& key, uint64_t frame);
+    /// True while `name` is taken for a texture that pulses.
+    bool Pulsing(std::string_view name, bool disc, uint64_t frame) const;
+
+    /// Frames a passed size is remembered, and a texture found to pulse is taken for one after
+    /// it last changed size.
+    static constexpr uint64_t kRememberFrames = 120;
+    static constexpr uint64_t kPulseFrames = 600;
+
+private:
+    struct Passed {
+        std::string name;
+        int width = 0;
+        bool disc = false;
+        uint64_t frame = 0;
+    };
+    struct Returns {
+        std::string name;
+        bool disc = false;
+        /// The last frame a passed size was painted again in, and the narrowest such in it.
+        uint64_t frame = 0;
+        int narrowest = 0;
+        /// Frames running, each a little narrower than the one before.
+        int downs = 0;
+        /// Taken for pulsing up to this frame.
+        uint64_t pulsingUntil = 0;
+    };
+    Returns& ReturnsOf(std::string_view name, bool disc);
+    std::vector<Passed> passed_;
+    std::vector<Returns> returns_;
+    uint64_t lastPainted_ = 0;
+    /// Sizes drawn in the frame Gather was given.
+    std::vector<const std::pair<const MadeKey, Made>*> drawn_;
 };
 
 /// A texture being painted ahead.
