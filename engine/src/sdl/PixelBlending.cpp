@@ -14,31 +14,35 @@
 namespace engine {
 
 namespace {
+/// x * keep / 255 rounded down, for every byte x and 1 <= keep <= 254, is the high half of
+/// x * (keep * 257 + 1): one 16-bit multiply where the division would take four steps.
+uint16_t RowScale(uint32_t keep) { return static_cast<uint16_t>(keep * 257 + 1); }
 #if defined(TWINFALL_AVX2_BLEND)
 /// The processor runs AVX2: the blending loops take eight pixels at a time instead of four.
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+bool avx2Allowed = true;
+bool UseAvx2() { return avx2Allowed && HasAvx2(); }
 
-/// BlendRow's arithmetic on eight pixels at a time; returns the pixels done.
-__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* row, int width, uint32_t keep, uint32_t redBlue,
+/// BlendRow's arithmetic on eight pixels at a time, `scale` being RowScale(keep); returns the
+/// pixels done.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* row, int width, uint16_t scale, uint32_t redBlue,
                                                   uint32_t green) {
-    const auto k = static_cast<short>(keep);
+    const auto m = static_cast<short>(scale);
     const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
                b = static_cast<short>(redBlue & 0xFF);
-    const __m256i keep16 = _mm256_set_epi16(0, k, k, k, 0, k, k, k, 0, k, k, k, 0, k, k, k);
+    const __m256i scale16 = _mm256_set_epi16(0, m, m, m, 0, m, m, m, 0, m, m, m, 0, m, m, m);
     const __m256i add16 = _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
-    const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    const __m256i zero = _mm256_setzero_si256();
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + x);
         const __m256i px = _mm256_loadu_si256(at);
-        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), keep16);
-        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), keep16);
-        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(_mm256_add_epi16(lo, add16), _mm256_add_epi16(hi, add16)));
+        const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(px, zero), scale16), add16);
+        const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(px, zero), scale16), add16);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
     }
     return x;
 }
@@ -84,32 +88,39 @@ __attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32
 #endif
 }  // namespace
 
+void AllowAvx2(bool allowed) {
+#if defined(TWINFALL_AVX2_BLEND)
+    avx2Allowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
 void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green) {
     int x = 0;
+    // Nothing kept is the colour itself; all kept has no 16-bit scale (and leaves a clear fill's
+    // pixels as they are): both go by the plain loop below.
+    if (keep >= 1 && keep <= 254) {
+        const uint16_t scale = RowScale(keep);
 #if defined(TWINFALL_AVX2_BLEND)
-    if (HasAvx2()) x = BlendRowAvx2(row, width, keep, redBlue, green);
+        if (UseAvx2()) x = BlendRowAvx2(row, width, scale, redBlue, green);
 #endif
 #if defined(__SSE2__)
-    // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
-    const auto k = static_cast<short>(keep);
-    const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
-               b = static_cast<short>(redBlue & 0xFF);
-    const __m128i keep16 = _mm_set_epi16(0, k, k, k, 0, k, k, k);
-    const __m128i add16 = _mm_set_epi16(0, r, g, b, 0, r, g, b);
-    const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
-    const auto channels = [&](__m128i v) {
-        v = _mm_mullo_epi16(v, keep16);
-        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-        return _mm_add_epi16(v, add16);
-    };
-    for (; x + 4 <= width; x += 4) {
-        auto* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i px = _mm_loadu_si128(at);
-        const __m128i lo = channels(_mm_unpacklo_epi8(px, zero));
-        const __m128i hi = channels(_mm_unpackhi_epi8(px, zero));
-        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
-    }
+        // Four pixels at a time, each channel in 16 bits; the fourth byte ends 0 as below.
+        const auto m = static_cast<short>(scale);
+        const auto r = static_cast<short>(redBlue >> 16), g = static_cast<short>(green),
+                   b = static_cast<short>(redBlue & 0xFF);
+        const __m128i scale16 = _mm_set_epi16(0, m, m, m, 0, m, m, m);
+        const __m128i add16 = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+        const __m128i zero = _mm_setzero_si128();
+        const auto channels = [&](__m128i v) { return _mm_add_epi16(_mm_mulhi_epu16(v, scale16), add16); };
+        for (; x + 4 <= width; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i px = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_packus_epi16(channels(_mm_unpacklo_epi8(px, zero)), channels(_mm_unpackhi_epi8(px, zero))));
+        }
 #endif
+    }
     for (; x < width; ++x) {
         const uint32_t d = row[x];
         uint32_t rb = (d & 0x00FF00FFu) * keep;
@@ -123,7 +134,7 @@ void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_
 void BlendPixels(const uint32_t* from, uint32_t* to, int width) {
     int x = 0;
 #if defined(TWINFALL_AVX2_BLEND)
-    if (HasAvx2()) x = BlendPixelsAvx2(from, to, width);
+    if (UseAvx2()) x = BlendPixelsAvx2(from, to, width);
 #endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits.

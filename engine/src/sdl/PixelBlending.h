@@ -8,13 +8,18 @@
 namespace engine {
 
 /// `width` pixels of XRGB blended towards a premultiplied colour: each channel times `keep` / 255
-/// rounded down, plus the colour's. Red and blue go together in one word, 16 bits each (255 x 255
-/// fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x.
+/// rounded down, plus the colour's. One at a time, red and blue go together in one word, 16 bits
+/// each (255 x 255 fits), and x / 255 rounded down is (x + 1 + x / 256) / 256 for such x; several
+/// at a time, each channel is one 16-bit multiply (see RowScale).
 void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_t green);
 
 /// `width` ARGB pixels blended over XRGB ones as SDL's blit does it on this processor: clear
 /// pixels leave the picture, opaque ones replace it, and each channel of the others becomes
 /// (source x alpha) / 256 + (picture x (255 - alpha)) / 256, each part rounded down.
 void BlendPixels(const uint32_t* from, uint32_t* to, int width);
+
+/// Whether the AVX2 loops may be taken where the processor has them (true by default); tests
+/// turn them off to check that the SSE2 loops, the browser's, give the same pixels.
+void AllowAvx2(bool allowed);
 
 }  // namespace engine
