@@ -1,9 +1,11 @@
 // The blending loops take eight pixels at a time with AVX2, four with SSE2 (the browser's) and
-// one at a time at a row's end, each with arithmetic of its own. Every way must give the pixels
-// SDL's own arithmetic gives, for every alpha and every value of a channel.
+// one at a time at a row's end, each with arithmetic of its own; sampling takes eight at a time
+// with AVX2, else one. Every way must give the pixels SDL's own arithmetic gives, for every
+// alpha and every value of a channel, and the texels the one-at-a-time sampling picks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +80,39 @@ TEST_P(PixelBlendingTest, ABlitGivesSdlsPixelsForClearOpaqueAndTranslucentSource
     std::vector<uint32_t> out = to;
     engine::BlendPixels(from.data(), out.data(), static_cast<int>(out.size()));
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], BlittedPixel(from[i], to[i])) << "pixel " << i;
+}
+
+// A turned texture sampled along a row: the texel under each pixel, as the scalar arithmetic
+// finds it, including the ends of a run that reach a hair past the texture's edges.
+TEST_P(PixelBlendingTest, SamplingARowPicksTheTexelUnderEachPixel) {
+    constexpr int kWidth = 37, kHeight = 23;
+    std::vector<uint32_t> texels(kWidth * kHeight);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint32_t>(i) * 2654435761u;
+    struct Case {
+        const char* what;
+        float u0, du, v0, dv;
+        int x0, x1;
+    };
+    const Case cases[] = {{"turned a little", 0.3f, 0.91f, 2.7f, 0.173f, 0, 29},
+                          {"turned the other way, from inside the row", 36.5f, -0.77f, 1.1f, 0.61f, 3, 50},
+                          {"past every edge", -5.0f, 1.37f, 30.0f, -1.21f, 0, 45},
+                          {"upright", 0.0f, 0.5f, 11.2f, 0.0f, 5, 77}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out(static_cast<size_t>(c.x1) + 3, 0xDEADBEEFu);
+        engine::SampleRow(texels.data(), kWidth, kHeight, c.u0, c.du, c.v0, c.dv, c.x0, c.x1, out.data());
+        for (int x = 0; x < static_cast<int>(out.size()); ++x) {
+            uint32_t expected = 0xDEADBEEFu;
+            if (x >= c.x0 && x < c.x1) {
+                volatile float u = c.du * static_cast<float>(x), v = c.dv * static_cast<float>(x);
+                u = c.u0 + u;
+                v = c.v0 + v;
+                const int tu = std::clamp(static_cast<int>(u), 0, kWidth - 1);
+                const int tv = std::clamp(static_cast<int>(v), 0, kHeight - 1);
+                expected = texels[static_cast<size_t>(tv * kWidth + tu)];
+            }
+            ASSERT_EQ(out[static_cast<size_t>(x)], expected) << c.what << ", pixel " << x;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, PixelBlendingTest, ::testing::Values(true, false),

@@ -85,8 +85,43 @@ __attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32
     }
     return x;
 }
+
+/// SampleRow's arithmetic on eight pixels at a time; returns the first pixel not done.
+__attribute__((target("avx2"))) int SampleRowAvx2(const uint32_t* texels, int width, int height, float u0, float du,
+                                                   float v0, float dv, int x0, int x1, uint32_t* out) {
+    const __m256 u0s = _mm256_set1_ps(u0), dus = _mm256_set1_ps(du), v0s = _mm256_set1_ps(v0), dvs = _mm256_set1_ps(dv);
+    const __m256i lastU = _mm256_set1_epi32(width - 1), lastV = _mm256_set1_epi32(height - 1);
+    const __m256i zero = _mm256_setzero_si256(), across = _mm256_set1_epi32(width);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto* base = reinterpret_cast<const int*>(texels);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256 at = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), steps));
+        // A product, then a sum: the scalar loop's two roundings, never one fused.
+        const __m256i tu = _mm256_cvttps_epi32(_mm256_add_ps(u0s, _mm256_mul_ps(dus, at)));
+        const __m256i tv = _mm256_cvttps_epi32(_mm256_add_ps(v0s, _mm256_mul_ps(dvs, at)));
+        const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(tu, zero), lastU);
+        const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(tv, zero), lastV);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(cv, across), cu);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(base, index, 4));
+    }
+    return x;
+}
 #endif
 }  // namespace
+
+void SampleRow(const uint32_t* texels, int width, int height, float u0, float du, float v0, float dv, int x0, int x1,
+               uint32_t* out) {
+    int x = x0;
+#if defined(TWINFALL_AVX2_BLEND)
+    if (UseAvx2()) x = SampleRowAvx2(texels, width, height, u0, du, v0, dv, x0, x1, out);
+#endif
+    for (; x < x1; ++x) {
+        const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, width - 1);
+        const int tv = std::clamp(static_cast<int>(v0 + dv * static_cast<float>(x)), 0, height - 1);
+        out[x] = texels[tv * width + tu];
+    }
+}
 
 void AllowAvx2(bool allowed) {
 #if defined(TWINFALL_AVX2_BLEND)
