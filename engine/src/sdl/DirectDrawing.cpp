@@ -82,17 +82,25 @@ void FrameDrawer::WriteChunks(int y, uint64_t chunks, uint32_t color) {
     }
 }
 
-void FrameDrawer::Realise(const SDL_Rect& area) {
+void FrameDrawer::Realise(const SDL_Rect& area, bool overwritten) {
     if (pendingTop_ >= pendingBottom_ || area.w <= 0 || area.h <= 0) return;
     const int y0 = std::max(area.y, pendingTop_), y1 = std::min(area.y + area.h, pendingBottom_);
     const int x0 = std::max(area.x, clipLeft_), x1 = std::min(area.x + area.w, clipRight_);
     if (y0 >= y1 || x0 >= x1) return;
     const uint64_t chunks = ChunksOf(x0, x1);
+    // The chunks an opaque write covers from edge to edge keep nothing of what is pending.
+    uint64_t covered = 0;
+    if (overwritten) {
+        const int first = (x0 - clipLeft_ + kChunk - 1) / kChunk;
+        const int end = x1 == clipRight_ ? 64 : (x1 - clipLeft_) / kChunk;
+        for (int c = first; c < end && c < 64; ++c) covered |= uint64_t{1} << c;
+        covered &= chunks;
+    }
     for (int y = y0; y < y1; ++y) {
         PendingRow& p = pendingRows_[static_cast<size_t>(y - clipTop_)];
         const uint64_t todo = chunks & ~p.done;
         if (!p.pending || !todo) continue;
-        WriteChunks(y, todo, p.color);
+        if (const uint64_t write = todo & ~covered) WriteChunks(y, write, p.color);
         p.done |= todo;
         p.pending = p.done != allChunks_;
     }
@@ -156,7 +164,7 @@ void FrameDrawer::DirectCopy(const Made& made, const std::vector<uint32_t>& argb
         const int x1 = std::min(std::min(part.x + part.w, source.x + source.w), bounds.x + bounds.w - dx);
         const int y1 = std::min(std::min(part.y + part.h, source.y + source.h), bounds.y + bounds.h - dy);
         if (x1 <= x0 || y1 <= y0) continue;
-        Realise({x0 + dx, y0 + dy, x1 - x0, y1 - y0});
+        Realise({x0 + dx, y0 + dy, x1 - x0, y1 - y0}, opaque);
         for (int row = y0; row < y1; ++row) {
             const uint32_t* from = Row(made, argb, row) + x0;
             uint32_t* to = DirectRow(row + dy) + x0 + dx;

@@ -121,8 +121,9 @@ private:
     static constexpr int kChunk = 32;
     /// Starts a frame's pending rows for the picture's area, if it is narrow enough.
     void StartPendingRows();
-    /// Writes the pending parts of the chunks `area` touches.
-    void Realise(const SDL_Rect& area);
+    /// Writes the pending parts of the chunks `area` touches; with `overwritten` (every pixel of
+    /// `area` is about to be written opaque) chunks wholly inside it are only marked written.
+    void Realise(const SDL_Rect& area, bool overwritten = false);
     /// Realise for a caller that knows no FrameDrawer.
     static void RealiseFor(void* drawer, const SDL_Rect& area);
     /// Writes every pending pixel.

@@ -121,7 +121,7 @@ bool FrameDrawer::DrawAxisAlignedBox(const Renderer& r, const View& view, float 
         // Rows across the whole picture (the sky's) are left pending; a narrower box writes
         // what is pending under it first, as the rest of its rows stay as they were.
         const bool across = deferRows_ && clipped_ && x0 == clipLeft_ && x1 == clipRight_;
-        if (!across) Realise({x0, r0, x1 - x0, r1 - r0});
+        if (!across) Realise({x0, r0, x1 - x0, r1 - r0}, true);
         for (int y = r0; y < r1; ++y) {
             const uint32_t color = Packed(rowColor(static_cast<float>(y))) & 0x00FFFFFFu;
             if (!across) {
