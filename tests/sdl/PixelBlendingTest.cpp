@@ -77,9 +77,17 @@ TEST_P(PixelBlendingTest, ABlitGivesSdlsPixelsForClearOpaqueAndTranslucentSource
         from.push_back((alpha << 24) | ((v >> 4) & 0xFFFFFFu));
         to.push_back((v * 31u) & 0xFFFFFFu);
     }
-    std::vector<uint32_t> out = to;
-    engine::BlendPixels(from.data(), out.data(), static_cast<int>(out.size()));
-    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], BlittedPixel(from[i], to[i])) << "pixel " << i;
+    // Whole rows, and short ones that end inside a group (the pixels after them left as they were).
+    for (const size_t start : {size_t{0}, size_t{40}}) {
+        for (const int width : {203 - static_cast<int>(start), 1, 2, 3, 5, 7, 9, 15}) {
+            std::vector<uint32_t> out = to;
+            engine::BlendPixels(from.data() + start, out.data() + start, width);
+            for (size_t i = 0; i < out.size(); ++i) {
+                const bool inside = i >= start && i < start + static_cast<size_t>(width);
+                ASSERT_EQ(out[i], inside ? BlittedPixel(from[i], to[i]) : to[i]) << width << " from " << start << ", pixel " << i;
+            }
+        }
+    }
 }
 
 // A turned texture sampled along a row: the texel under each pixel, as the scalar arithmetic

@@ -57,8 +57,24 @@ __attribute__((target("avx2"))) __m256i BlendChannelsAvx2(__m256i sc, __m256i dc
                             _mm256_srli_epi16(_mm256_mullo_epi16(dc, keep), 8));
 }
 
-/// BlendPixels' arithmetic on eight pixels at a time; returns the pixels done.
-__attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32_t* to, int width) {
+/// BlendPixels' arithmetic on eight pixels `s` over `d`.
+__attribute__((target("avx2"))) __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i alpha, __m256i clear,
+                                                       __m256i solid) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i twice = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i lo = BlendChannelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                         _mm256_unpacklo_epi32(twice, twice));
+    const __m256i hi = BlendChannelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                         _mm256_unpackhi_epi32(twice, twice));
+    const __m256i mixed = _mm256_packus_epi16(lo, hi);
+    const __m256i kept = _mm256_and_si256(clear, d), copied = _mm256_and_si256(solid, s);
+    const __m256i blended = _mm256_andnot_si256(_mm256_or_si256(clear, solid), mixed);
+    return _mm256_or_si256(_mm256_or_si256(kept, copied), blended);
+}
+
+/// BlendPixels' arithmetic on eight pixels at a time, and on the last few through a mask (the
+/// small parts of stars and sparks are mostly such ends).
+__attribute__((target("avx2"))) void BlendPixelsAvx2(const uint32_t* from, uint32_t* to, int width) {
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -72,18 +88,16 @@ __attribute__((target("avx2"))) int BlendPixelsAvx2(const uint32_t* from, uint32
             _mm256_storeu_si256(at, s);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(at);
-        const __m256i twice = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-        const __m256i lo = BlendChannelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
-                                             _mm256_unpacklo_epi32(twice, twice));
-        const __m256i hi = BlendChannelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
-                                             _mm256_unpackhi_epi32(twice, twice));
-        const __m256i mixed = _mm256_packus_epi16(lo, hi);
-        const __m256i kept = _mm256_and_si256(clear, d), copied = _mm256_and_si256(solid, s);
-        const __m256i blended = _mm256_andnot_si256(_mm256_or_si256(clear, solid), mixed);
-        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_or_si256(kept, copied), blended));
+        _mm256_storeu_si256(at, BlendEightAvx2(s, _mm256_loadu_si256(at), alpha, clear, solid));
     }
-    return x;
+    if (x == width) return;
+    // Lanes past the end read as clear pixels and are not written.
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* at = reinterpret_cast<int*>(to + x);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(from + x), lanes);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero), solid = _mm256_cmpeq_epi32(alpha, full);
+    _mm256_maskstore_epi32(at, lanes, BlendEightAvx2(s, _mm256_maskload_epi32(at, lanes), alpha, clear, solid));
 }
 
 /// SampleRow's arithmetic on eight pixels at a time; returns the first pixel not done.
@@ -169,7 +183,10 @@ void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_
 void BlendPixels(const uint32_t* from, uint32_t* to, int width) {
     int x = 0;
 #if defined(TWINFALL_AVX2_BLEND)
-    if (UseAvx2()) x = BlendPixelsAvx2(from, to, width);
+    if (UseAvx2()) {
+        BlendPixelsAvx2(from, to, width);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits.
