@@ -51,9 +51,10 @@ FrameDrawer::FrameDrawer(SDL_Renderer* renderer, TextRenderer& text)
     : renderer_(renderer), text_(&text), batch_(std::make_unique<GeometryBatch>(renderer)) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // What the renderer draws lands on pixels, so pending rows under it are written first.
+    batch_->SetBeforeDraw(&FrameDrawer::RealiseFor, this);
     // The software rasteriser puts vertices on whole pixels, so a one-pixel fringe would come and go
     // along a slanted edge; two pixels always cover it.
-    batch_->SetBeforeDraw(&FrameDrawer::RealiseFor, this);
     if (software_) {
         batch_->SetFringe(2.0f);
         batch_->SetWholePixels(true);

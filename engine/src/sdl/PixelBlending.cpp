@@ -14,9 +14,11 @@
 namespace engine {
 
 namespace {
+#if defined(__SSE2__) || defined(TWINFALL_AVX2_BLEND)
 /// x * keep / 255 rounded down, for every byte x and 1 <= keep <= 254, is the high half of
 /// x * (keep * 257 + 1): one 16-bit multiply where the division would take four steps.
 uint16_t RowScale(uint32_t keep) { return static_cast<uint16_t>(keep * 257 + 1); }
+#endif
 #if defined(TWINFALL_AVX2_BLEND)
 /// The processor runs AVX2: the blending loops take eight pixels at a time instead of four.
 bool HasAvx2() {
@@ -149,6 +151,7 @@ void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_
     int x = 0;
     // Nothing kept is the colour itself; all kept has no 16-bit scale (and leaves a clear fill's
     // pixels as they are): both go by the plain loop below.
+#if defined(__SSE2__) || defined(TWINFALL_AVX2_BLEND)
     if (keep >= 1 && keep <= 254) {
         const uint16_t scale = RowScale(keep);
 #if defined(TWINFALL_AVX2_BLEND)
@@ -170,6 +173,7 @@ void BlendRow(uint32_t* row, int width, uint32_t keep, uint32_t redBlue, uint32_
         }
 #endif
     }
+#endif
     for (; x < width; ++x) {
         const uint32_t d = row[x];
         uint32_t rb = (d & 0x00FF00FFu) * keep;

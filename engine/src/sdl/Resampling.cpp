@@ -124,7 +124,7 @@ bool FrameDrawer::Resample(Made& made, const PixelPoint& origin, const PixelPoin
             continue;
         }
         if (texels.ready) {
-            // Clamped: the ends of the run may round a hair outside the texture.
+            // Several pixels at a time, each coordinate held inside the texture as below.
             SampleRow(texels.argb->data(), made.width, made.height, u0, du, v0, dv, x0, x1, out);
             continue;
         }

@@ -118,8 +118,8 @@ bool FrameDrawer::DrawAxisAlignedBox(const Renderer& r, const View& view, float 
         const int x0 = std::max(left, bounds.x), x1 = std::min(right, bounds.x + bounds.w);
         const int r0 = std::max(top, bounds.y), r1 = std::min(bottom, bounds.y + bounds.h);
         if (x1 <= x0 || r1 <= r0) return true;
-        // Rows across the whole picture (the sky's) are left pending; a narrower box writes
-        // what is pending under it first, as the rest of its rows stay as they were.
+        // Rows across the whole picture (the sky's) are left pending; a narrower box keeps the
+        // rest of its rows, so what is pending in the chunks it covers in part is written first.
         const bool across = deferRows_ && clipped_ && x0 == clipLeft_ && x1 == clipRight_;
         if (!across) Realise({x0, r0, x1 - x0, r1 - r0}, true);
         for (int y = r0; y < r1; ++y) {
