@@ -103,11 +103,11 @@ TEST(DirectDrawingTest, TurnedAndMirroredWallsLookTheSameDrawnDirectlyAndThrough
     }
 }
 
-// The sky's rows are left unwritten until something is drawn over them; the red flash of a lost
-// life and the pause panel's shade, fills over the whole picture, blend each such row's colour
-// once. A field of blocks laid over the figures costs a life at once: blocks fall, the flash
-// fades, the camera shakes, and the pause panel comes over it all, in pictures of the phone's
-// shape and of shapes with bars beside or above and below.
+// The red flash of a lost life and the pause panel's shade are fills over the whole picture,
+// blended over everything the field drew (its sky, turned glows, walls, areas). A field of blocks
+// laid over the figures costs a life at once: blocks fall, the flash fades, the camera shakes,
+// and the pause panel comes over it all, in pictures of the phone's shape and of shapes with
+// bars beside or above and below.
 TEST(DirectDrawingTest, TheFlashOverAFallingFieldLooksTheSameDrawnDirectlyAndThroughSdl) {
     engine::Log::SetConsole(false);
     struct Case {

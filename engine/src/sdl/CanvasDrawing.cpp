@@ -74,7 +74,7 @@ void FrameDrawer::DrawCanvas(const Scene& scene, int width, int height) {
             style.bold = label->bold;
             style.alignment = label->alignment;
             style.wrapWidth = static_cast<int>(rw);
-            text_->Draw(renderer_, label->text, style, x, y, rw, rh, &FrameDrawer::RealiseFor, this);
+            text_->Draw(renderer_, label->text, style, x, y, rw, rh);
             ++stats_.labels;
         }
     }
@@ -179,8 +179,6 @@ void FrameDrawer::FillRect(float x, float y, float w, float h, const Color& c) {
         return;
     }
     batch_->Flush();
-    const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
-    Realise({whole(std::floor(x)) - 1, whole(std::floor(y)) - 1, whole(std::ceil(w)) + 3, whole(std::ceil(h)) + 3});
     SDL_SetRenderDrawBlendMode(renderer_, sc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
     const SDL_FRect rect{x, y, w, h};

@@ -5,13 +5,6 @@
 // whatever the renderer still has queued, with the arithmetic of SDL's own blending
 // (PixelBlending.h). Elsewhere the same copies go through the renderer, whose copy of a steady
 // tint is made once: it blends a scaled or tinted copy pixel by pixel through its slowest path.
-//
-// The sky's rows are one colour each until something is drawn over them, and most of them stay
-// so. They are kept as a colour a row (pending rows) instead of being written: each drawing first
-// writes the chunks of the rows it touches, the red flash of a lost life, a fill over the whole
-// picture, blends each pending row's colour once instead of every one of its pixels, and the end
-// of the frame writes what is left. Every pixel comes out as it would have been written at once;
-// only the pixels nothing covers are written once instead of two or three times.
 
 #include <SDL2/SDL.h>
 
@@ -54,69 +47,6 @@ uint32_t* FrameDrawer::DirectRow(int y) const {
                                        static_cast<ptrdiff_t>(y) * direct_->pitch);
 }
 
-void FrameDrawer::StartPendingRows() {
-    const int width = clipRight_ - clipLeft_, height = clipBottom_ - clipTop_;
-    pendingTop_ = pendingBottom_ = 0;
-    deferRows_ = direct_ && width > 0 && height > 0 && width <= 64 * kChunk;
-    if (!deferRows_) return;
-    const int chunks = (width + kChunk - 1) / kChunk;
-    allChunks_ = chunks == 64 ? ~uint64_t{0} : (uint64_t{1} << chunks) - 1;
-    if (pendingRows_.size() != static_cast<size_t>(height)) pendingRows_.assign(static_cast<size_t>(height), {});
-}
-
-uint64_t FrameDrawer::ChunksOf(int x0, int x1) const {
-    const int first = (x0 - clipLeft_) / kChunk, last = (x1 - 1 - clipLeft_) / kChunk;
-    const uint64_t upTo = last >= 63 ? ~uint64_t{0} : (uint64_t{1} << (last + 1)) - 1;
-    return upTo & ~((uint64_t{1} << first) - 1);
-}
-
-void FrameDrawer::WriteChunks(int y, uint64_t chunks, uint32_t color) {
-    uint32_t* row = DirectRow(y);
-    while (chunks) {
-        const int first = __builtin_ctzll(chunks);
-        const uint64_t from = chunks >> first;
-        const int count = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
-        const int x0 = clipLeft_ + first * kChunk, x1 = std::min(clipLeft_ + (first + count) * kChunk, clipRight_);
-        std::fill(row + x0, row + x1, color);
-        chunks = first + count >= 64 ? 0 : chunks & ~((uint64_t{1} << (first + count)) - 1);
-    }
-}
-
-void FrameDrawer::Realise(const SDL_Rect& area, bool overwritten) {
-    if (pendingTop_ >= pendingBottom_ || area.w <= 0 || area.h <= 0) return;
-    const int y0 = std::max(area.y, pendingTop_), y1 = std::min(area.y + area.h, pendingBottom_);
-    const int x0 = std::max(area.x, clipLeft_), x1 = std::min(area.x + area.w, clipRight_);
-    if (y0 >= y1 || x0 >= x1) return;
-    const uint64_t chunks = ChunksOf(x0, x1);
-    // The chunks an opaque write covers from edge to edge keep nothing of what is pending.
-    uint64_t covered = 0;
-    if (overwritten) {
-        const int first = (x0 - clipLeft_ + kChunk - 1) / kChunk;
-        const int end = x1 == clipRight_ ? 64 : (x1 - clipLeft_) / kChunk;
-        for (int c = first; c < end && c < 64; ++c) covered |= uint64_t{1} << c;
-        covered &= chunks;
-    }
-    for (int y = y0; y < y1; ++y) {
-        PendingRow& p = pendingRows_[static_cast<size_t>(y - clipTop_)];
-        const uint64_t todo = chunks & ~p.done;
-        if (!p.pending || !todo) continue;
-        if (const uint64_t write = todo & ~covered) WriteChunks(y, write, p.color);
-        p.done |= todo;
-        p.pending = p.done != allChunks_;
-    }
-}
-
-void FrameDrawer::RealiseFor(void* drawer, const SDL_Rect& area) { static_cast<FrameDrawer*>(drawer)->Realise(area); }
-
-void FrameDrawer::RealiseAll() {
-    for (int y = pendingTop_; y < pendingBottom_; ++y) {
-        PendingRow& p = pendingRows_[static_cast<size_t>(y - clipTop_)];
-        if (p.pending) WriteChunks(y, allChunks_ & ~p.done, p.color);
-        p.pending = false;
-    }
-    pendingTop_ = pendingBottom_ = 0;
-}
-
 void FrameDrawer::BlendFill(const SDL_Rect& r, SDL_Color c) {
     const SDL_Rect bounds = DirectBounds();
     SDL_Rect area{};
@@ -128,29 +58,7 @@ void FrameDrawer::BlendFill(const SDL_Rect& r, SDL_Color c) {
     const uint32_t redBlue = ((c.r * a / 255) << 16) | (c.b * a / 255);
     const uint32_t green = c.g * a / 255;
     const int left = area.x, width = area.w, bottom = area.y + area.h;
-    // A fill across the whole picture blends a pending row's colour once and the chunks of it
-    // written already; any other makes the pixels under it real first.
-    const bool across = clipped_ && left == clipLeft_ && left + width == clipRight_;
-    if (!across) Realise(area);
-    for (int y = area.y; y < bottom; ++y) {
-        uint32_t* row = DirectRow(y);
-        PendingRow* p = across && y >= pendingTop_ && y < pendingBottom_ ? &pendingRows_[static_cast<size_t>(y - clipTop_)]
-                                                                          : nullptr;
-        if (!p || !p->pending) {
-            BlendRow(row + left, width, 255 - a, redBlue, green);
-            continue;
-        }
-        BlendRow(&p->color, 1, 255 - a, redBlue, green);
-        uint64_t done = p->done;
-        while (done) {
-            const int first = __builtin_ctzll(done);
-            const uint64_t from = done >> first;
-            const int count = from == ~uint64_t{0} ? 64 - first : __builtin_ctzll(~from);
-            const int x0 = clipLeft_ + first * kChunk, x1 = std::min(clipLeft_ + (first + count) * kChunk, clipRight_);
-            BlendRow(row + x0, x1 - x0, 255 - a, redBlue, green);
-            done = first + count >= 64 ? 0 : done & ~((uint64_t{1} << (first + count)) - 1);
-        }
-    }
+    for (int y = area.y; y < bottom; ++y) BlendRow(DirectRow(y) + left, width, 255 - a, redBlue, green);
 }
 
 void FrameDrawer::DirectCopy(const Made& made, const std::vector<uint32_t>& argb, bool opaque, const PixelRect& source,
@@ -164,7 +72,6 @@ void FrameDrawer::DirectCopy(const Made& made, const std::vector<uint32_t>& argb
         const int x1 = std::min(std::min(part.x + part.w, source.x + source.w), bounds.x + bounds.w - dx);
         const int y1 = std::min(std::min(part.y + part.h, source.y + source.h), bounds.y + bounds.h - dy);
         if (x1 <= x0 || y1 <= y0) continue;
-        Realise({x0 + dx, y0 + dy, x1 - x0, y1 - y0}, opaque);
         for (int row = y0; row < y1; ++row) {
             const uint32_t* from = Row(made, argb, row) + x0;
             uint32_t* to = DirectRow(row + dy) + x0 + dx;
@@ -216,7 +123,6 @@ void FrameDrawer::DirectTriangle(const Made& made, const SDL_Vertex& a, const SD
     SDL_Rect onSurface{}, box{};
     SDL_IntersectRect(&bounds, &surface, &onSurface);
     SDL_IntersectRect(&onSurface, &clip, &box);
-    Realise(box);
     const bool clockwise = area > 0;
     area = std::abs(area);
     const int sign = clockwise ? 1 : -1;

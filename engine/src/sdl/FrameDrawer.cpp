@@ -51,8 +51,6 @@ FrameDrawer::FrameDrawer(SDL_Renderer* renderer, TextRenderer& text)
     : renderer_(renderer), text_(&text), batch_(std::make_unique<GeometryBatch>(renderer)) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // What the renderer draws lands on pixels, so pending rows under it are written first.
-    batch_->SetBeforeDraw(&FrameDrawer::RealiseFor, this);
     // The software rasteriser puts vertices on whole pixels, so a one-pixel fringe would come and go
     // along a slanted edge; two pixels always cover it.
     if (software_) {
@@ -229,14 +227,11 @@ void FrameDrawer::Draw(const Scene* scene, int width, int height) {
     }
     SDL_RenderSetClipRect(renderer_, &clip);
     clipped_ = true;
-    StartPendingRows();
     for (const Item& item : items_) DrawRenderer(*item.renderer, item.renderer->background ? backView : worldView);
     stats_.renderers = static_cast<int>(items_.size());
 
     DrawCanvas(*scene, width, height);
     batch_->Flush();
-    SDL_RenderFlush(renderer_);
-    RealiseAll();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
     text_->EndFrame();

@@ -107,31 +107,6 @@ private:
     void BlendFill(const SDL_Rect& r, SDL_Color c);
     /// Row `y` of the direct target.
     uint32_t* DirectRow(int y) const;
-    /// Rows left one colour by an opaque box as wide as the picture are not written at once
-    /// (DirectDrawing.cpp): whatever draws into the picture first writes the parts it touches
-    /// (Realise), a translucent fill as wide as the picture blends the colour once instead of each
-    /// of their pixels, and the frame's end writes the rest. Only with a direct target.
-    struct PendingRow {
-        /// The row's colour, as its pixels hold it.
-        uint32_t color = 0;
-        /// Chunks written already: bit i for the kChunk pixels from clipLeft_ + i * kChunk.
-        uint64_t done = 0;
-        bool pending = false;
-    };
-    static constexpr int kChunk = 32;
-    /// Starts a frame's pending rows for the picture's area, if it is narrow enough.
-    void StartPendingRows();
-    /// Writes the pending parts of the chunks `area` touches; with `overwritten` (every pixel of
-    /// `area` is about to be written opaque) chunks wholly inside it are only marked written.
-    void Realise(const SDL_Rect& area, bool overwritten = false);
-    /// Realise for a caller that knows no FrameDrawer.
-    static void RealiseFor(void* drawer, const SDL_Rect& area);
-    /// Writes every pending pixel.
-    void RealiseAll();
-    /// Writes the pending parts `chunks` of row `y` in its colour.
-    void WriteChunks(int y, uint64_t chunks, uint32_t color);
-    /// The chunks holding pixels x0..x1 (exclusive) of a row.
-    uint64_t ChunksOf(int x0, int x1) const;
     /// A disc texture for a disc `pixels` across; `size` is set to its side.
     SDL_Texture* DiscTexture(float pixels, int* size);
     /// A disc of exactly `size` pixels (for the corners of rounded panels and, with the software
@@ -256,12 +231,6 @@ private:
     /// The picture height and library revision the paintings ahead were started for.
     int aheadHeight_ = 0;
     uint64_t aheadRevision_ = 0;
-    /// One a row of the picture, and the rows [pendingTop_, pendingBottom_) that may be pending.
-    std::vector<PendingRow> pendingRows_;
-    int pendingTop_ = 0, pendingBottom_ = 0;
-    /// Rows may be left pending this frame; every chunk of a row.
-    bool deferRows_ = false;
-    uint64_t allChunks_ = 0;
     // Working lists kept between frames, so that drawing a frame allocates nothing.
     /// This frame's renderers and canvas elements, in drawing order.
     std::vector<Item> items_;

@@ -30,22 +30,6 @@ void GeometryBatch::Flush() {
         if (!texture_) {
             SDL_SetRenderDrawBlendMode(renderer_, wholePixels_ && opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
-        if (beforeDraw_) {
-            // Triangle by triangle: one box round a whole batch could span the picture.
-            // Two pixels more each way than the corners reach, whatever the renderer's rounding;
-            // corners far outside the picture are held to a range an int keeps.
-            const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
-            for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
-                const SDL_FPoint& a = vertices_[static_cast<size_t>(indices_[i])].position;
-                const SDL_FPoint& b = vertices_[static_cast<size_t>(indices_[i + 1])].position;
-                const SDL_FPoint& c = vertices_[static_cast<size_t>(indices_[i + 2])].position;
-                const int left = whole(std::floor(std::min({a.x, b.x, c.x}))) - 2;
-                const int top = whole(std::floor(std::min({a.y, b.y, c.y}))) - 2;
-                const int right = whole(std::ceil(std::max({a.x, b.x, c.x}))) + 2;
-                const int bottom = whole(std::ceil(std::max({a.y, b.y, c.y}))) + 2;
-                beforeDraw_(context_, {left, top, right - left, bottom - top});
-            }
-        }
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
         ++callCount_;
@@ -167,7 +151,6 @@ void GeometryBatch::Quad(const PixelPoint (&corners)[4], const SDL_Color (&color
 void GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target) {
     if (source.w <= 0 || source.h <= 0) return;
     Flush();
-    if (beforeDraw_) beforeDraw_(context_, target);
     SDL_RenderCopy(renderer_, texture, &source, &target);
     ++copyCount_;
 }

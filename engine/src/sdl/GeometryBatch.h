@@ -41,12 +41,6 @@ public:
     void Quad(const PixelPoint (&corners)[4], const SDL_Color (&colors)[4], const float (&u)[4], const float (&v)[4]);
     /// Copies the `source` pixels of `texture` unscaled to `target`, after what was gathered before.
     void Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target);
-    /// `beforeDraw` is told, just before the renderer is asked to draw, pixels that hold all it
-    /// will draw (a little more for triangles).
-    void SetBeforeDraw(void (*beforeDraw)(void* context, const SDL_Rect& pixels), void* context) {
-        beforeDraw_ = beforeDraw;
-        context_ = context;
-    }
 
     int triangles() const { return triangleCount_; }
     int calls() const { return callCount_; }
@@ -68,8 +62,6 @@ private:
     std::vector<int> outer_;
     std::vector<PixelPoint> cutPoints_;
     std::vector<SDL_Color> cutColors_;
-    void (*beforeDraw_)(void*, const SDL_Rect&) = nullptr;
-    void* context_ = nullptr;
     int triangleCount_ = 0;
     int callCount_ = 0;
     int copyCount_ = 0;

@@ -56,7 +56,6 @@ FrameDrawer::ScratchResult FrameDrawer::Scratch(const std::vector<PixelPoint>& c
 void FrameDrawer::ShowScratch(const SDL_Rect& box) {
     if (direct_) {
         FlushQueued();
-        Realise(box);
         for (int row = 0; row < box.h; ++row) {
             BlendPixels(scratchPixels_.data() + static_cast<ptrdiff_t>(row) * box.w, DirectRow(box.y + row) + box.x, box.w);
         }

@@ -117,24 +117,8 @@ bool FrameDrawer::DrawAxisAlignedBox(const Renderer& r, const View& view, float 
         const SDL_Rect bounds = DirectBounds();
         const int x0 = std::max(left, bounds.x), x1 = std::min(right, bounds.x + bounds.w);
         const int r0 = std::max(top, bounds.y), r1 = std::min(bottom, bounds.y + bounds.h);
-        if (x1 <= x0 || r1 <= r0) return true;
-        // Rows across the whole picture (the sky's) are left pending; a narrower box keeps the
-        // rest of its rows, so what is pending in the chunks it covers in part is written first.
-        const bool across = deferRows_ && clipped_ && x0 == clipLeft_ && x1 == clipRight_;
-        if (!across) Realise({x0, r0, x1 - x0, r1 - r0}, true);
-        for (int y = r0; y < r1; ++y) {
-            const uint32_t color = Packed(rowColor(static_cast<float>(y))) & 0x00FFFFFFu;
-            if (!across) {
-                std::fill_n(DirectRow(y) + x0, x1 - x0, color);
-                continue;
-            }
-            pendingRows_[static_cast<size_t>(y - clipTop_)] = {color, 0, true};
-            if (pendingTop_ >= pendingBottom_) {
-                pendingTop_ = y;
-                pendingBottom_ = y + 1;
-            }
-            pendingTop_ = std::min(pendingTop_, y);
-            pendingBottom_ = std::max(pendingBottom_, y + 1);
+        for (int y = r0; y < r1 && x1 > x0; ++y) {
+            std::fill_n(DirectRow(y) + x0, x1 - x0, Packed(rowColor(static_cast<float>(y))) & 0x00FFFFFFu);
         }
         return true;
     }

@@ -387,7 +387,7 @@ SurfacePtr TextRenderer::RenderSurface(std::string_view text, const TextStyle& s
 }
 
 void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const TextStyle& style, float x, float y,
-                        float width, float height, void (*beforeCopy)(void*, const SDL_Rect&), void* context) {
+                        float width, float height) {
     if (text.empty() || !ok() || style.color.a <= 0.0f) return;
     if (renderer != cacheRenderer_) {
         ClearCache();
@@ -426,7 +426,6 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
     const float top = y + (height - static_cast<float>(c.height)) * 0.5f;
     // Whole pixels keep the glyphs as sharp as they were rendered.
     const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), c.width, c.height};
-    if (beforeCopy) beforeCopy(context, dst);
     SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
 }
 

@@ -28,7 +28,6 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
-struct SDL_Rect;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -111,10 +110,8 @@ public:
     int MeasureWidth(std::string_view text, const TextStyle& style);
     /// Draws a label inside the box (pixels, y down), aligned by the style and centred vertically.
     /// Cached textures belong to `renderer`: call ClearCache() before it is destroyed.
-    /// `beforeCopy`, if given, is told the pixels the label covers just before they are drawn.
     void Draw(SDL_Renderer* renderer, std::string_view text, const TextStyle& style, float x, float y, float width,
-              float height, void (*beforeCopy)(void* context, const SDL_Rect& pixels) = nullptr,
-              void* context = nullptr);
+              float height);
     /// Ends a frame of drawing: cached labels unused for `kEvictFrames` frames are dropped.
     void EndFrame();
     /// Drops every cached texture (their renderer is gone or was reset).
