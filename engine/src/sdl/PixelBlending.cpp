@@ -50,7 +50,8 @@ __attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* row, int width, uint1
 }
 
 /// Source channels times their weight plus the picture's times what is kept, each over 256.
-__attribute__((target("avx2"))) __m256i BlendChannelsAvx2(__m256i sc, __m256i dc, __m256i a) {
+/// Inlined: as a call, its vectors would go through memory for every eight pixels.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendChannelsAvx2(__m256i sc, __m256i dc, __m256i a) {
     const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
     const __m256i opaque = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
     const __m256i weight = _mm256_or_si256(_mm256_and_si256(a, colour), opaque);
@@ -59,9 +60,9 @@ __attribute__((target("avx2"))) __m256i BlendChannelsAvx2(__m256i sc, __m256i dc
                             _mm256_srli_epi16(_mm256_mullo_epi16(dc, keep), 8));
 }
 
-/// BlendPixels' arithmetic on eight pixels `s` over `d`.
-__attribute__((target("avx2"))) __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i alpha, __m256i clear,
-                                                       __m256i solid) {
+/// BlendPixels' arithmetic on eight pixels `s` over `d` (inlined, as above).
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i alpha,
+                                                                             __m256i clear, __m256i solid) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i twice = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
     const __m256i lo = BlendChannelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
