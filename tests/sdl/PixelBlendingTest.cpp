@@ -1,4 +1,4 @@
-// The blending loops take eight pixels at a time with AVX2, four with SSE2 (the browser's) and
+// The blending loops take eight pixels at a time with AVX2, four with SSE2 and
 // one at a time at a row's end, each with arithmetic of its own; sampling takes eight at a time
 // with AVX2, else one. Every way must give the pixels SDL's own arithmetic gives, for every
 // alpha and every value of a channel, and the texels the one-at-a-time sampling picks.

@@ -25,7 +25,7 @@ void SampleRow(const uint32_t* texels, int width, int height, float u0, float du
                uint32_t* out);
 
 /// Whether the AVX2 loops may be taken where the processor has them (true by default); tests
-/// turn them off to check that the SSE2 loops, the browser's, give the same pixels.
+/// turn them off to check that the SSE2 loops and the one-at-a-time ones give the same pixels.
 void AllowAvx2(bool allowed);
 
 }  // namespace engine
