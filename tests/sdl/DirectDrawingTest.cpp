@@ -11,6 +11,9 @@
 #include "art/Art.h"
 #include "autopilot/Autopilot.h"
 #include "core/GameController.h"
+#include "engine/Physics2D.h"
+#include "engine/UI.h"
+#include "screens/PauseMenu.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "RenderSystem.h"
@@ -97,6 +100,62 @@ TEST(DirectDrawingTest, TurnedAndMirroredWallsLookTheSameDrawnDirectlyAndThrough
             throughSdl.Draw(runner.scene());
         }
         EXPECT_EQ(Differences(direct, throughSdl), 0) << c.what;
+    }
+}
+
+// The red flash of a lost life and the pause panel's shade are fills over the whole picture,
+// blended over everything the field drew (its sky, turned glows, walls, areas). A field of blocks
+// laid over the figures costs a life at once: blocks fall, the flash fades, the camera shakes,
+// and the pause panel comes over it all, in pictures of the phone's shape and of shapes with
+// bars beside or above and below.
+TEST(DirectDrawingTest, TheFlashOverAFallingFieldLooksTheSameDrawnDirectlyAndThroughSdl) {
+    engine::Log::SetConsole(false);
+    struct Case {
+        int width, height;
+    };
+    for (const Case size : {Case{1080, 1920}, Case{1300, 1920}, Case{540, 1100}}) {
+        engine::HeadlessRunner runner;
+        twinfall::RegisterArt(runner.services());
+        twinfall::RegisterScenes(runner.engine());
+        runner.Load(SceneName::GameScene);
+        runner.Seconds(1.0);
+        engine::Scene& scene = runner.scene();
+        auto* gc = scene.FindObjectOfType<twinfall::GameController>();
+        ASSERT_NE(gc, nullptr);
+        const engine::Ref<engine::GameObject> kinds[] = {gc->PlatformGrass, gc->PlusObject, gc->Ellipse,
+                                                         gc->MinusObject,   gc->Rhombus,    gc->ChangeColor,
+                                                         gc->TriangleObject, gc->Live};
+        for (int i = 0; i < 24; ++i) {
+            const engine::Vector3 at{1.7f + 3.3f * static_cast<float>(i % 3), 1.2f + 2.0f * static_cast<float>(i / 3), -1.0f};
+            engine::GameObject& block =
+                scene.Instantiate(*kinds[static_cast<size_t>(i) % std::size(kinds)], at, engine::Quaternion::identity());
+            // Outlines as wide as a third of the field, so those at the figures' height touch them.
+            if (auto* outline = block.GetComponent<engine::Outline>()) {
+                const bool triangle = outline->pointCount() == 3;
+                outline->SetPosition(0, {-1.4f, -0.5f});
+                outline->SetPosition(1, {-1.4f, 0.5f});
+                outline->SetPosition(2, {1.4f, 0.5f});
+                if (!triangle) outline->SetPosition(3, {1.4f, -0.5f});
+            }
+        }
+        engine::SdlOffscreen direct(size.width, size.height);
+        engine::SdlOffscreen throughSdl(size.width, size.height);
+        ASSERT_TRUE(direct.ok() && throughSdl.ok()) << direct.error();
+        throughSdl.renderSystem().SetTargetSurface(nullptr);
+        auto* pause = scene.FindObjectOfType<twinfall::PauseMenu>();
+        ASSERT_NE(pause, nullptr);
+        int flashed = 0;
+        for (int frame = 0; frame < 24; ++frame) {
+            if (frame == 18) pause->Pause();
+            runner.Frame();
+            direct.Draw(runner.scene());
+            throughSdl.Draw(runner.scene());
+            const auto* flash = runner.scene().Find("ImpactFlash");
+            if (flash && flash->GetComponent<engine::Image>()->enabled()) ++flashed;
+            ASSERT_EQ(Differences(direct, throughSdl), 0)
+                << size.width << " x " << size.height << ", frame " << frame;
+        }
+        EXPECT_GT(flashed, 3) << "the field should have cost a life and flashed";
     }
 }
 

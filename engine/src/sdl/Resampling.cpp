@@ -122,6 +122,11 @@ bool FrameDrawer::Resample(Made& made, const PixelPoint& origin, const PixelPoin
             }
             continue;
         }
+        if (texels.ready) {
+            // Several pixels at a time, each coordinate held inside the texture as below.
+            SampleRow(texels.argb->data(), made.width, made.height, u0, du, v0, dv, x0, x1, out);
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             // Clamped: the ends of the run may round a hair outside the texture.
             const int tu = std::clamp(static_cast<int>(u0 + du * static_cast<float>(x)), 0, made.width - 1);
