@@ -64,6 +64,27 @@ TEST_F(GameControllerTest, AFreshInstallationStartsWithFourLivesAPointAndNothing
     EXPECT_EQ(log.Count("Score failed"), 1);
 }
 
+TEST_F(GameControllerTest, AMissingReferenceIsOneErrorLineAndTheRestOfTheRunIsSetUp) {
+    // A scene built without the menu button and the lives counter: each is named once in the log,
+    // and only what needed it is left out.
+    GameController& gc = Load();
+    gc.MenuButton = {};
+    gc.LivesText = {};
+    engine::LogCapture log;
+    runner.Frame();
+
+    EXPECT_EQ(log.Count("GameController: 'MenuButton' is not set"), 1);
+    EXPECT_EQ(log.Count("GameController: 'LivesText' is not set"), 1);
+    int errors = 0;
+    for (const engine::LogLine& line : log.lines()) errors += line.error ? 1 : 0;
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(runner.LabelText("ScoreText"), "points 1");
+    EXPECT_EQ(runner.Find("RestartButton"), nullptr);  // still hidden until the run ends
+    EXPECT_EQ(runner.LabelText("MenuButton"), "");     // its caption was never written
+    ASSERT_TRUE(runner.RunWhile([&] { return runner.LabelText("LevelText").empty(); }, 5.0));
+    EXPECT_EQ(runner.LabelText("LevelText"), "1/85 Level");  // the waves come as ever
+}
+
 TEST_F(GameControllerTest, PointLivesCountOnlyWhenStoredAsExactlyOne) {
     struct Case {
         int life1, life2, life3;
