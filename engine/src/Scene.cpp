@@ -391,7 +391,7 @@ void Scene::EndOfFrame() {
                 c->OnDestroy();
             }
             std::erase(pendingStart_, c);
-            if (c->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) hookedDirty_ = true;
+            if (c->hooks_ & (Component::kFixedUpdate | Component::kUpdate)) NoteHooksChanged();
             auto& list = c->owner_->components_;
             std::erase_if(list, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
         }

@@ -522,26 +522,27 @@ void TextRenderer::Draw(SDL_Renderer* renderer, std::string_view text, const Tex
         rendered_ = true;
         Cached entry;
         if (const SurfacePtr surface = RenderSurface(text, style)) {
-            entry.texture = SDL_CreateTextureFromSurface(renderer, surface.get());
+            entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
             entry.width = surface->w;
             entry.height = surface->h;
-            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
         }
         // An entry without a texture is kept too, so a label that draws nothing is not retried every frame.
-        it = cache_.emplace(CacheKey{std::string(text), key.size, key.face, key.bold, key.wrap, key.align, key.rgb}, entry)
+        it = cache_.emplace(CacheKey{std::string(text), key.size, key.face, key.bold, key.wrap, key.align, key.rgb},
+                            std::move(entry))
                  .first;
     }
     Cached& c = it->second;
     c.lastUsed = frame_;
     if (!c.texture) return;
-    SDL_SetTextureAlphaMod(c.texture, Channel(style.color.a));
+    SDL_SetTextureAlphaMod(c.texture.get(), Channel(style.color.a));
     float left = x;
     if (style.alignment == TextAlign::Center) left = x + (width - static_cast<float>(c.width)) * 0.5f;
     if (style.alignment == TextAlign::Right) left = x + width - static_cast<float>(c.width);
     const float top = y + (height - static_cast<float>(c.height)) * 0.5f;
     // Whole pixels keep the glyphs as sharp as they were rendered.
     const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), c.width, c.height};
-    SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
+    SDL_RenderCopy(renderer, c.texture.get(), nullptr, &dst);
 }
 
 void TextRenderer::EndFrame() {
@@ -556,7 +557,6 @@ void TextRenderer::EndFrame() {
     const long keep = crowded ? 2 : kEvictFrames;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > keep) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
             ++it;
@@ -564,11 +564,6 @@ void TextRenderer::EndFrame() {
     }
 }
 
-void TextRenderer::ClearCache() {
-    for (auto& [key, entry] : cache_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-    }
-    cache_.clear();
-}
+void TextRenderer::ClearCache() { cache_.clear(); }
 
 }  // namespace engine

@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include "SdlHandles.h"
 #include "engine/Math.h"
 #include "engine/UI.h"
 
@@ -127,8 +128,10 @@ public:
     static constexpr long kEvictFrames = 300;
 
 private:
-    struct CacheKey {
-        std::string text;
+    /// A cached label's key; the string_view form looks one up without building a string.
+    template <class Chars>
+    struct BasicCacheKey {
+        Chars text;
         int size;
         int face;
         bool bold;
@@ -136,16 +139,8 @@ private:
         int align;
         uint32_t rgb;
     };
-    /// The same fields around a borrowed string, so a lookup builds nothing.
-    struct CacheKeyView {
-        std::string_view text;
-        int size;
-        int face;
-        bool bold;
-        int wrap;
-        int align;
-        uint32_t rgb;
-    };
+    using CacheKey = BasicCacheKey<std::string>;
+    using CacheKeyView = BasicCacheKey<std::string_view>;
     struct CacheLess {
         using is_transparent = void;
         template <class A, class B>
@@ -158,7 +153,7 @@ private:
         }
     };
     struct Cached {
-        SDL_Texture* texture = nullptr;
+        TexturePtr texture;
         int width = 0;
         int height = 0;
         long lastUsed = 0;

@@ -184,12 +184,6 @@ void PassedSizes::Remember(const MadeKey& key, uint64_t frame) {
     passed_.push_back({key.name, key.width, key.disc, frame});
 }
 
-bool PassedSizes::Pulsing(std::string_view name, bool disc, uint64_t frame) const {
-    return std::any_of(returns_.begin(), returns_.end(), [&](const Returns& r) {
-        return r.disc == disc && r.name == name && r.pulsingUntil > frame;
-    });
-}
-
 PassedSizes::Returns& PassedSizes::ReturnsOf(std::string_view name, bool disc) {
     for (Returns& r : returns_) {
         if (r.disc == disc && r.name == name) return r;

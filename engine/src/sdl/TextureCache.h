@@ -108,8 +108,6 @@ public:
     bool IsPassed(const MadeKey& key, const Made& made, uint64_t frame);
     /// Remembers that `key` was let go in `frame`, so that painting it again soon is noticed.
     void Remember(const MadeKey& key, uint64_t frame);
-    /// True while `name` is taken for a texture that pulses.
-    bool Pulsing(std::string_view name, bool disc, uint64_t frame) const;
 
     /// Frames a passed size is remembered, and a texture found to pulse is taken for one after
     /// it last changed size.
